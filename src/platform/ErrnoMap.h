@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Host.h"
+
+namespace quild::platform {
+
+// What MS-DOS would have reported for a host errno.
+DosError errnoToDos(int error);
+
+}  // namespace quild::platform

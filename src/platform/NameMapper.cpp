@@ -1,0 +1,146 @@
+#include "platform/NameMapper.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/DosPattern.h"
+
+namespace quild::platform {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+std::string hostCurrentDirectory() {
+  std::string buffer(4096, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+std::string joined(const std::string& folder, std::string_view part) {
+  return folder == "/" ? "/" + std::string(part) : folder + "/" + std::string(part);
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The host entry of `folder` that `part` names, regardless of letter case.
+std::optional<std::string> findEntry(const std::string& folder, std::string_view part) {
+  if (exists(joined(folder, part))) return std::string(part);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !sameIgnoringCase(name, part)) continue;
+    if (!best || name < *best) best = std::string(name);
+  }
+  return best;
+}
+
+bool isDeviceName(std::string_view part) {
+  const std::string_view base = part.substr(0, part.find('.'));
+  return sameIgnoringCase(base, "NUL") || sameIgnoringCase(base, "CON");
+}
+
+std::vector<std::string_view> splitParts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+NameMapper::NameMapper(DriveMap drives) : drives_(std::move(drives)) {}
+
+char NameMapper::currentDrive() const {
+  return drives_.driveHolding(hostCurrentDirectory()).value_or('C');
+}
+
+std::optional<std::string> NameMapper::currentDirectory(char drive) const {
+  if (!drives_.root(drive)) return std::nullopt;
+  return drives_.relativeOnDrive(drive, hostCurrentDirectory());
+}
+
+HostName NameMapper::map(std::string_view dosName) const {
+  if (!dosName.empty() && dosName.front() == '/' && exists(std::string(dosName))) {
+    return {DosError::None, std::string(dosName), false};
+  }
+  char drive = currentDrive();
+  if (dosName.size() >= 2 && dosName[1] == ':') {
+    drive = upper(dosName[0]);
+    dosName.remove_prefix(2);
+  }
+  const auto root = drives_.root(drive);
+  if (!root) return {DosError::InvalidDrive, {}, false};
+
+  // The parts below the drive's folder, "." and ".." resolved as written.
+  std::vector<std::string> parts;
+  const bool absolute = !dosName.empty() && (dosName.front() == '\\' || dosName.front() == '/');
+  if (!absolute) {
+    for (auto part : splitParts(*currentDirectory(drive))) {
+      if (!part.empty()) parts.emplace_back(part);
+    }
+  } else {
+    dosName.remove_prefix(1);
+  }
+  const auto given = splitParts(dosName);
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const auto part = given[i];
+    const bool last = i + 1 == given.size();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return {DosError::PathNotFound, {}, false};
+      parts.pop_back();
+      continue;
+    }
+    if (part.empty() && !last) return {DosError::PathNotFound, {}, false};
+    if (!part.empty()) parts.emplace_back(part);
+  }
+  if (!parts.empty() && isDeviceName(parts.back())) {
+    return {DosError::None, sameIgnoringCase(parts.back().substr(0, 3), "NUL") ? "/dev/null" : "/dev/tty", true};
+  }
+
+  std::string path = *root;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (last && DosPattern::hasWildcards(parts[i])) return {DosError::FileNotFound, {}, false};
+    const auto entry = findEntry(path, parts[i]);
+    if (!entry) {
+      if (last) return {DosError::FileNotFound, joined(path, parts[i]), false};
+      return {DosError::PathNotFound, {}, false};
+    }
+    path = joined(path, *entry);
+    if (!last && !isDirectory(path)) return {DosError::PathNotFound, {}, false};
+  }
+  return {DosError::None, path, false};
+}
+
+}  // namespace quild::platform

@@ -1,0 +1,315 @@
+#include "platform/PosixHost.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/DosPattern.h"
+#include "platform/ErrnoMap.h"
+#include "platform/TerminalMode.h"
+
+extern char** environ;
+
+namespace quild::platform {
+
+namespace {
+
+std::string canonicalFolder(const std::string& folder) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : folder;
+}
+
+bool ownerMayWrite(const struct stat& info) { return (info.st_mode & S_IWUSR) != 0; }
+
+// A host file the layer may hand out: directories are refused as DOS does,
+// and a file without its owner's write bit is read-only, even to root.
+DosError checkAttributes(const std::string& path, Access access) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return errnoToDos(errno);
+  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (access == Access::Write && S_ISREG(info.st_mode) && !ownerMayWrite(info)) return DosError::AccessDenied;
+  return DosError::None;
+}
+
+class IgnoredSignals {
+ public:
+  IgnoredSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &savedInterrupt_);
+    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~IgnoredSignals() {
+    ::sigaction(SIGINT, &savedInterrupt_, nullptr);
+    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  IgnoredSignals(const IgnoredSignals&) = delete;
+  IgnoredSignals& operator=(const IgnoredSignals&) = delete;
+
+ private:
+  struct sigaction savedInterrupt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGQUIT, SIGPIPE}) ::sigaddset(&defaults, signal);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+std::vector<std::string> processEnvironment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry && *entry; ++entry) entries.emplace_back(*entry);
+  return entries;
+}
+
+PosixHost::PosixHost(std::vector<std::string> arguments, std::vector<std::string> environment)
+    : arguments_(std::move(arguments)),
+      environment_(std::move(environment)),
+      names_(DriveMap::fromEnvironment(environment_, canonicalFolder)) {
+  // A closed pipe on standard output must not kill the run before its files
+  // are closed; writes to it simply go nowhere.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+OpenResult PosixHost::open(std::string_view name, Access access) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return {target.error};
+  if (!target.device) {
+    if (const DosError refused = checkAttributes(target.path, access); refused != DosError::None) return {refused};
+  }
+  const int flags = (access == Access::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY;
+  const int fd = ::open(target.path.c_str(), flags);
+  if (fd < 0) return {errnoToDos(errno)};
+  return {DosError::None, fd, target.device};
+}
+
+DosError PosixHost::create(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None && target.error != DosError::FileNotFound) return target.error;
+  if (target.device) return DosError::None;
+  if (target.error == DosError::None) {
+    if (const DosError refused = checkAttributes(target.path, Access::Write); refused != DosError::None) {
+      return refused;
+    }
+  }
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? DosError::DirectoryFull : errnoToDos(errno);
+  ::close(fd);
+  return DosError::None;
+}
+
+IoResult PosixHost::read(int handle, std::span<char> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t got = ::read(handle, into.data() + done, into.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {errnoToDos(errno), done};
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return {DosError::None, done};
+}
+
+IoResult PosixHost::write(int handle, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(handle, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    // No room is not an error of its own: the write stops short, as on DOS.
+    if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+    if (put < 0) return {errnoToDos(errno), done};
+    done += static_cast<std::size_t>(put);
+  }
+  return {DosError::None, done};
+}
+
+DosError PosixHost::truncate(int handle) {
+  struct stat info;
+  if (::fstat(handle, &info) == 0 && !S_ISREG(info.st_mode)) return DosError::None;
+  if (::ftruncate(handle, 0) != 0 || ::lseek(handle, 0, SEEK_SET) < 0) return errnoToDos(errno);
+  return DosError::None;
+}
+
+DosError PosixHost::close(int handle) {
+  return ::close(handle) == 0 || errno == EINTR ? DosError::None : errnoToDos(errno);
+}
+
+FindResult PosixHost::find(std::string_view pattern) {
+  const auto split = pattern.find_last_of("\\/");
+  const std::string_view folderPart = split == std::string_view::npos ? std::string_view() : pattern.substr(0, split + 1);
+  const std::string_view namePart = split == std::string_view::npos ? pattern : pattern.substr(split + 1);
+  std::string folderName(folderPart);
+  if (folderName.size() >= 2 && folderName[1] == ':' && folderName.size() == 2) folderName += '.';
+  const HostName folder = names_.map(folderName.empty() ? std::string_view(".") : std::string_view(folderName));
+  if (folder.error != DosError::None || folder.device) {
+    return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
+  if (!dir) return {DosError::FileNotFound, {}};
+  const DosPattern matcher(namePart);
+  std::vector<std::string> hostNames;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (!matcher.matches(name)) continue;
+    struct stat info;
+    const std::string path = (folder.path == "/" ? "/" : folder.path + "/") + name;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    hostNames.push_back(name);
+  }
+  std::sort(hostNames.begin(), hostNames.end());
+  FindResult result;
+  for (auto& name : hostNames) {
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    }
+    result.names.push_back(std::move(name));
+  }
+  if (result.names.empty()) result.error = DosError::FileNotFound;
+  return result;
+}
+
+DosError PosixHost::remove(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return target.error;
+  if (target.device) return DosError::AccessDenied;
+  if (const DosError refused = checkAttributes(target.path, Access::Write); refused != DosError::None) return refused;
+  return ::unlink(target.path.c_str()) == 0 ? DosError::None : errnoToDos(errno);
+}
+
+char PosixHost::currentDrive() { return names_.currentDrive(); }
+
+std::optional<std::string> PosixHost::currentDirectory(char drive) { return names_.currentDirectory(drive); }
+
+bool PosixHost::isConsole(StdHandle handle) {
+  return ::isatty(handle == StdHandle::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+}
+
+TerminalSize PosixHost::terminalSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+bool PosixHost::utf8Terminal() {
+  // The first locale variable that is set decides, as for setlocale(3).
+  for (const std::string_view prefix : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
+    for (const auto& entry : environment_) {
+      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string value;
+      for (const char c : entry.substr(prefix.size())) {
+        if (c != '-') value += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+      }
+      return value.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+void PosixHost::writeOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+std::optional<std::pair<int, int>> PosixHost::cursorPosition() {
+  if (!isConsole(StdHandle::Input) || !isConsole(StdHandle::Output)) return std::nullopt;
+  const TerminalMode mode;
+  if (!mode.active()) return std::nullopt;
+  writeOutput("\x1b[6n");
+  // The answer is ESC [ row ; column R; a terminal that does not answer
+  // within a quarter of a second is taken to have no cursor report.
+  std::string answer;
+  while (answer.size() < 32) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 250) <= 0) return std::nullopt;
+    char c;
+    if (::read(STDIN_FILENO, &c, 1) != 1) return std::nullopt;
+    answer += c;
+    if (c == 'R') break;
+  }
+  int row = 0;
+  int column = 0;
+  const auto start = answer.rfind("\x1b[");
+  if (start == std::string::npos || std::sscanf(answer.c_str() + start, "\x1b[%d;%dR", &row, &column) != 2) {
+    return std::nullopt;
+  }
+  return std::pair{row, column};
+}
+
+std::vector<std::string> PosixHost::arguments() { return arguments_; }
+
+std::vector<std::string> PosixHost::environment() { return environment_; }
+
+DosError PosixHost::runProgram(std::string_view program, const std::vector<std::string>& arguments) {
+  const HostName target = names_.map(program);
+  if (target.error != DosError::None) return target.error;
+  if (target.device) return DosError::AccessDenied;
+  std::vector<std::string> words{target.path};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> environment = environment_;
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  // As system(3) does: while the interpreter runs, a break typed at the
+  // terminal is its business, not ours.
+  const IgnoredSignals ignored;
+  const SpawnAttributes attributes;
+  pid_t child = 0;
+  const int failed = ::posix_spawn(&child, target.path.c_str(), nullptr, attributes.get(), argv.data(), envp.data());
+  if (failed != 0) return failed == ENOMEM || failed == EAGAIN ? DosError::NoMemory : errnoToDos(failed);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return DosError::None;
+}
+
+std::string PosixHost::bundledInterpreter() {
+  std::string self(PATH_MAX, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (length <= 0) return "quild-command";
+  self.resize(static_cast<std::size_t>(length));
+  return self.substr(0, self.rfind('/') + 1) + "quild-command";
+}
+
+}  // namespace quild::platform

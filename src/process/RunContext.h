@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Host.h"
+#include "process/Location.h"
+#include "text/Console.h"
+#include "text/TextFiles.h"
+
+namespace quild {
+
+// What every part of one run shares: the host, the console, the open files,
+// and where the run is.
+struct RunContext {
+  explicit RunContext(platform::Host& host)
+      : host(host), console(host, Console::sinkFor(host)), files(host) {}
+
+  platform::Host& host;
+  Console console;
+  TextFiles files;
+  Location location;
+};
+
+}  // namespace quild

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include "process/Failure.h"
+#include "process/Location.h"
+#include "process/RunContext.h"
+
+namespace quild {
+
+// Thrown by `endRun`: the normal end, taken at the top of the program.
+struct NormalEnd {};
+
+[[noreturn]] void endRun();
+[[noreturn]] void failRun(std::uint8_t number);
+
+// At the start of each statement: records where the run is. With no key
+// request pending this is a flag test and nothing more.
+void checkBreak(RunContext& run, Location where);
+
+// Runs `body` as the whole run and ends it, whichever way it ends: the
+// failure report for a failure, every open file flushed and closed, the
+// console given back. The exit code is 0 for every end.
+int runToEnd(RunContext& run, const std::function<void()>& body);
+
+}  // namespace quild

@@ -1,0 +1,74 @@
+#include "text/Console.h"
+
+#include <charconv>
+
+#include "text/RedirectedOutput.h"
+#include "text/Screen.h"
+
+namespace quild {
+
+namespace {
+constexpr std::size_t kFlushSize = 8192;
+}
+
+Console::Console(platform::Host& host, std::unique_ptr<ConsoleSink> sink) : host_(host), sink_(std::move(sink)) {
+  sink_->takeOver(pending_);
+}
+
+Console::~Console() { release(); }
+
+std::unique_ptr<ConsoleSink> Console::sinkFor(platform::Host& host) {
+  if (!host.isConsole(platform::StdHandle::Output)) return std::make_unique<RedirectedOutput>();
+  return Screen::onTerminal(host);
+}
+
+void Console::printText(const Text& text) { item(text.view()); }
+
+void Console::printNumber(Int16 number) {
+  char digits[8];
+  const int value = number.value();
+  const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
+  std::string form(1, value < 0 ? '-' : ' ');
+  form.append(digits, end);
+  form += ' ';
+  item(form);
+}
+
+void Console::endLine() { put("\r"); }
+
+void Console::writeRaw(std::string_view bytes) {
+  for (const char c : bytes) sink_->putRaw(static_cast<unsigned char>(c), pending_);
+  flush();
+}
+
+void Console::item(std::string_view bytes) {
+  const int left = sink_->lineWidth() - sink_->columnsUsed();
+  if (sink_->columnsUsed() > 0 && static_cast<long>(bytes.size()) > left) put("\r");
+  put(bytes);
+}
+
+void Console::put(std::string_view bytes) {
+  for (const char c : bytes) sink_->put(static_cast<unsigned char>(c), pending_);
+  if (pending_.size() >= kFlushSize) flush();
+}
+
+void Console::flush() {
+  if (pending_.empty()) return;
+  host_.writeOutput(pending_);
+  pending_.clear();
+}
+
+void Console::release() {
+  if (released_) return;
+  sink_->giveBack(pending_);
+  flush();
+  released_ = true;
+}
+
+void Console::reclaim() {
+  if (!released_) return;
+  released_ = false;
+  sink_->takeOver(pending_);
+}
+
+}  // namespace quild
