@@ -4,10 +4,8 @@
 #include <poll.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "platform/DosPattern.h"
 #include "platform/ErrnoMap.h"
+#include "platform/Spawn.h"
 #include "platform/TerminalMode.h"
 
 extern char** environ;
@@ -43,49 +42,6 @@ DosError checkAttributes(const std::string& path, Access access) {
   if (access == Access::Write && S_ISREG(info.st_mode) && !ownerMayWrite(info)) return DosError::AccessDenied;
   return DosError::None;
 }
-
-class IgnoredSignals {
- public:
-  IgnoredSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &savedInterrupt_);
-    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~IgnoredSignals() {
-    ::sigaction(SIGINT, &savedInterrupt_, nullptr);
-    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  IgnoredSignals(const IgnoredSignals&) = delete;
-  IgnoredSignals& operator=(const IgnoredSignals&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-class SpawnAttributes {
- public:
-  SpawnAttributes() {
-    ::posix_spawnattr_init(&attributes_);
-    sigset_t defaults;
-    ::sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGQUIT, SIGPIPE}) ::sigaddset(&defaults, signal);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    ::posix_spawnattr_setsigmask(&attributes_, &none);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
 
 }  // namespace
 
@@ -282,26 +238,7 @@ DosError PosixHost::runProgram(std::string_view program, const std::vector<std::
   if (target.device) return DosError::AccessDenied;
   std::vector<std::string> words{target.path};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> environment = environment_;
-  std::vector<char*> envp;
-  for (auto& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  // As system(3) does: while the interpreter runs, a break typed at the
-  // terminal is its business, not ours.
-  const IgnoredSignals ignored;
-  const SpawnAttributes attributes;
-  pid_t child = 0;
-  const int failed = ::posix_spawn(&child, target.path.c_str(), nullptr, attributes.get(), argv.data(), envp.data());
-  if (failed != 0) return failed == ENOMEM || failed == EAGAIN ? DosError::NoMemory : errnoToDos(failed);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return DosError::None;
+  return spawnAndWait(target.path, std::move(words), environment_);
 }
 
 std::string PosixHost::bundledInterpreter() {
