@@ -1,6 +1,11 @@
 #include "driver/RunSequence.h"
 
+#include "driver/ControlFile.h"
+#include "driver/ListingEntry.h"
+#include "process/CommandHandOff.h"
+#include "process/FileRemoval.h"
 #include "process/Termination.h"
+#include "text/FileProbe.h"
 
 namespace quild {
 
@@ -21,10 +26,46 @@ void RunSequence::printBanner() {
   printLine("");
 }
 
+void RunSequence::writeBatchFile() {
+  checkBreak(run_, at(4));
+  const Int16 listing = run_.files.nextFileNumber();
+  run_.files.openForReading(concat(settings_.uploadDir, settings_.listName), listing);
+  const Int16 batch = run_.files.nextFileNumber();
+  run_.files.openForWriting(settings_.batchName, batch);
+  checkBreak(run_, at(5));
+  if (!settings_.headerLine.empty()) run_.files.writeLine(batch, settings_.headerLine);
+  while (run_.files.atEnd(listing) == Int16(0)) {
+    checkBreak(run_, at(6));
+    Text line = run_.files.readLine(listing);
+    writeEntryCommands(run_, settings_, words_, line, batch);
+  }
+  checkBreak(run_, at(7));
+  run_.files.writeLine(batch, concat(concat("DEL ", settings_.uploadDir), settings_.listName));
+  checkBreak(run_, at(8));
+  run_.files.closeFile(batch);
+  run_.files.closeFile(listing);
+}
+
 void RunSequence::execute() {
   checkBreak(run_, at(1));
   printBanner();
   checkBreak(run_, at(2));
+  readControlFile(run_, words_, settings_);
+  checkBreak(run_, at(3));
+  Int16 found;
+  fileExists(run_.host, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))), found);
+  if (found == Int16(0)) {
+    printLine("No file listing found.  Nothing to do here.");
+    printLine("Program terminating normaly.");
+    printLine("");
+    endRun();
+  }
+  writeBatchFile();
+  checkBreak(run_, at(9));
+  runBatch(run_, settings_.batchName);
+  checkBreak(run_, at(10));
+  removeFile(run_, settings_.batchName);
+  checkBreak(run_, at(11));
   endRun();
 }
 

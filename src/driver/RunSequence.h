@@ -1,6 +1,8 @@
 #pragma once
 
+#include "driver/Settings.h"
 #include "process/RunContext.h"
+#include "text/WordSplitter.h"
 
 namespace quild {
 
@@ -14,8 +16,11 @@ class RunSequence {
  private:
   void printLine(const Text& text);
   void printBanner();
+  void writeBatchFile();
 
   RunContext& run_;
+  Settings settings_;
+  WordTable words_;
 };
 
 }  // namespace quild

@@ -10,8 +10,6 @@ void endRun() { throw NormalEnd{}; }
 
 void failRun(std::uint8_t number) { throw Failure{number}; }
 
-void checkBreak(RunContext& run, Location where) { run.location = where; }
-
 int runToEnd(RunContext& run, const std::function<void()>& body) {
   try {
     body();

@@ -16,7 +16,7 @@ struct NormalEnd {};
 
 // At the start of each statement: records where the run is. With no key
 // request pending this is a flag test and nothing more.
-void checkBreak(RunContext& run, Location where);
+inline void checkBreak(RunContext& run, Location where) { run.location = where; }
 
 // Runs `body` as the whole run and ends it, whichever way it ends: the
 // failure report for a failure, every open file flushed and closed, the

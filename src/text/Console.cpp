@@ -22,7 +22,7 @@ std::unique_ptr<ConsoleSink> Console::sinkFor(platform::Host& host) {
   return Screen::onTerminal(host);
 }
 
-void Console::printText(const Text& text) { item(text.view()); }
+void Console::printText(std::string_view bytes) { item(bytes); }
 
 void Console::printNumber(Int16 number) {
   char digits[8];

@@ -23,7 +23,11 @@ class Console {
   // The sink that fits the host's standard output.
   static std::unique_ptr<ConsoleSink> sinkFor(platform::Host& host);
 
-  void printText(const Text& text);
+  void printText(const Text& text) { printText(text.view()); }
+  void printText(const char* text) { printText(std::string_view(text)); }
+  // A screen line made of several texts is one item, even where together they
+  // would be longer than a text can be.
+  void printText(std::string_view item);
   void printNumber(Int16 number);
   void endLine();
   // Characters outside the item rules (the failure report, the key prompt).

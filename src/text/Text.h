@@ -29,6 +29,7 @@ class Text {
 
   void append(const Text& other) { append(other.view()); }
   void append(std::string_view bytes);
+  void append(const char* bytes) { append(std::string_view(bytes)); }
   void append(char code);
   void clear() { bytes_.clear(); }
 

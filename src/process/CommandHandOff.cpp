@@ -1,0 +1,39 @@
+#include "process/CommandHandOff.h"
+
+#include <string>
+#include <vector>
+
+namespace quild {
+
+namespace {
+
+constexpr std::size_t kLongestCommand = 124;
+constexpr std::string_view kComspec = "COMSPEC=";
+
+// The first entry spelled exactly "COMSPEC=" names the interpreter.
+std::string interpreterPath(platform::Host& host) {
+  for (const auto& entry : host.environment()) {
+    if (entry.compare(0, kComspec.size(), kComspec) == 0) return entry.substr(kComspec.size());
+  }
+  return host.bundledInterpreter();
+}
+
+}  // namespace
+
+void runBatch(RunContext& run, const Text& commandText) {
+  if (commandText.size() > kLongestCommand) raise(Error::IllegalFunctionCall);
+  std::vector<std::string> arguments;
+  if (!commandText.empty()) arguments = {"/C", commandText.bytes()};
+  const std::string interpreter = interpreterPath(run.host);
+
+  // The interpreter finds the terminal as it was before the run, and our
+  // output continues below whatever it writes.
+  run.console.release();
+  const platform::DosError started = run.host.runProgram(interpreter, arguments);
+  run.console.reclaim();
+
+  if (started == platform::DosError::NoMemory) raise(Error::OutOfMemory);
+  if (started != platform::DosError::None) raise(Error::IllegalFunctionCall);
+}
+
+}  // namespace quild

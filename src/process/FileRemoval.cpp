@@ -1,0 +1,38 @@
+#include "process/FileRemoval.h"
+
+#include "process/DeviceErrors.h"
+#include "text/FileNames.h"
+
+namespace quild {
+
+namespace {
+
+using platform::DosError;
+
+Error searchRefusal(DosError error) {
+  if (platform::isCriticalError(error)) return deviceError(error);
+  return error == DosError::InvalidDrive ? Error::DeviceUnavailable : Error::FileNotFound;
+}
+
+Error deleteRefusal(DosError error) {
+  if (platform::isCriticalError(error)) return deviceError(error);
+  return error == DosError::AccessDenied ? Error::PathFileAccessError : Error::FileNotFound;
+}
+
+}  // namespace
+
+void removeFile(RunContext& run, const Text& pattern) {
+  const Text completed = normaliseName(pattern, run.host);
+  const auto found = run.host.find(completed.view());
+  if (found.error != DosError::None) raise(searchRefusal(found.error));
+  const std::string_view path = completed.view();
+  const std::string_view folder = path.substr(0, path.find_last_of("\\/") + 1);
+  for (const auto& name : found.names) {
+    const Text match = concat(Text(folder), Text(name));
+    if (run.files.holdsOpen(match)) raise(Error::FileAlreadyOpen);
+    const DosError removed = run.host.remove(match.view());
+    if (removed != DosError::None) raise(deleteRefusal(removed));
+  }
+}
+
+}  // namespace quild
