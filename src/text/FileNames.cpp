@@ -44,6 +44,44 @@ std::string fittedPart(std::string_view part) {
   return fitted;
 }
 
+// The parts of a name below the root, each with the separator written after
+// it ('\0' for the last); "." dropped, ".." dropped with the part before.
+class Parts {
+ public:
+  void take(std::string_view path, bool fit) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      if (i < path.size() && !isSeparator(path[i])) continue;
+      const std::string_view part = path.substr(start, i - start);
+      const char separator = i == path.size() ? '\0' : path[i];
+      if (!part.empty() || (separator == '\0' && fit)) add(part, separator, fit);
+      start = i + 1;
+    }
+  }
+
+  std::string joined() const {
+    std::string result;
+    for (const auto& [part, separator] : parts_) {
+      result += part;
+      if (separator != '\0') result += separator;
+    }
+    return result;
+  }
+
+ private:
+  void add(std::string_view part, char separator, bool fit) {
+    if (part == ".") return;
+    if (part == "..") {
+      if (parts_.empty()) raise(Error::BadFileName);
+      parts_.pop_back();
+      return;
+    }
+    parts_.emplace_back(part.empty() || !fit ? std::string(part) : fittedPart(part), separator);
+  }
+
+  std::vector<std::pair<std::string, char>> parts_;
+};
+
 }  // namespace
 
 Text normaliseName(const Text& name, platform::Host& host) {
@@ -54,45 +92,19 @@ Text normaliseName(const Text& name, platform::Host& host) {
     drive = rest[0];
     rest.remove_prefix(2);
   }
-  std::string path;
+  Parts parts;
+  char root = '\\';
   if (rest.empty() || !isSeparator(rest.front())) {
+    // The system's own current directory is valid to it as it stands.
     const auto current = host.currentDirectory(drive);
     if (!current) raise(Error::DeviceUnavailable);
-    path = current->empty() ? "\\" : "\\" + *current + "\\";
+    if (!current->empty()) parts.take(*current + "\\", false);
+  } else {
+    root = rest.front();
+    rest.remove_prefix(1);
   }
-  path += rest;
-
-  // Parts with the separators as written; "." dropped, ".." with the part before.
-  std::vector<std::string> parts;
-  std::vector<char> separators;
-  std::size_t start = 0;
-  const auto takePart = [&](std::string_view part, char separator) {
-    if (part == ".") return;
-    if (part == "..") {
-      if (parts.empty()) raise(Error::BadFileName);
-      parts.pop_back();
-      separators.pop_back();
-      return;
-    }
-    parts.push_back(part.empty() ? std::string() : fittedPart(part));
-    separators.push_back(separator);
-  };
-  // path begins with a separator: the root.
-  const char rootSeparator = path.front();
-  start = 1;
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || isSeparator(path[i])) {
-      const std::string_view part(path.data() + start, i - start);
-      const char separator = i == path.size() ? '\0' : path[i];
-      if (!part.empty() || separator == '\0') takePart(part, separator);
-      start = i + 1;
-    }
-  }
-  std::string result{drive, ':', rootSeparator};
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    result += parts[i];
-    if (separators[i] != '\0') result += separators[i];
-  }
+  parts.take(rest, true);
+  const std::string result = std::string{drive, ':', root} + parts.joined();
   if (result.size() > kLongestName) raise(Error::BadFileName);
   return Text(result);
 }

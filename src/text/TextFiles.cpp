@@ -235,8 +235,17 @@ void TextFiles::closeAll() {
 }
 
 bool TextFiles::holdsOpen(const Text& normalisedName) const {
+  // "\" and "/" separate alike, so either spelling names the same file.
+  const auto sameName = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const bool separators = (a[i] == '\\' || a[i] == '/') && (b[i] == '\\' || b[i] == '/');
+      if (a[i] != b[i] && !separators) return false;
+    }
+    return true;
+  };
   for (const auto& [number, file] : files_) {
-    if (file.name == normalisedName) return true;
+    if (sameName(file.name.view(), normalisedName.view())) return true;
   }
   return false;
 }

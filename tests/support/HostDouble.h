@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Host.h"
+
+namespace quild::test {
+
+// Stands in for the host in tests: every call goes on to a real host, but the
+// console output is kept here (standard output counts as redirected), the
+// calls are counted, and one chosen call can be made to fail.
+class HostDouble final : public platform::Host {
+ public:
+  explicit HostDouble(platform::Host& real) : real_(real) {}
+
+  // Makes call number `call` (from 1) of the file and program services fail
+  // with `error`; for a write, DosError::None makes it stop short instead.
+  void failCall(int call, platform::DosError error) {
+    failAt_ = call;
+    failWith_ = error;
+  }
+  int calls() const { return calls_; }
+  const std::string& output() const { return output_; }
+  int programsRun() const { return programsRun_; }
+
+  platform::OpenResult open(std::string_view name, platform::Access access) override;
+  platform::DosError create(std::string_view name) override;
+  platform::IoResult read(int handle, std::span<char> into) override;
+  platform::IoResult write(int handle, std::string_view bytes) override;
+  platform::DosError truncate(int handle) override;
+  platform::DosError close(int handle) override;
+  platform::FindResult find(std::string_view pattern) override;
+  platform::DosError remove(std::string_view name) override;
+  char currentDrive() override { return real_.currentDrive(); }
+  std::optional<std::string> currentDirectory(char drive) override { return real_.currentDirectory(drive); }
+
+  bool isConsole(platform::StdHandle) override { return false; }
+  platform::TerminalSize terminalSize() override { return {}; }
+  bool utf8Terminal() override { return false; }
+  void writeOutput(std::string_view bytes) override { output_.append(bytes); }
+  std::optional<std::pair<int, int>> cursorPosition() override { return std::nullopt; }
+
+  std::vector<std::string> arguments() override { return real_.arguments(); }
+  std::vector<std::string> environment() override { return real_.environment(); }
+  platform::DosError runProgram(std::string_view program, const std::vector<std::string>& arguments) override;
+  std::string bundledInterpreter() override { return real_.bundledInterpreter(); }
+
+ private:
+  // The injected error for this call, if it is the chosen one.
+  std::optional<platform::DosError> fault();
+
+  platform::Host& real_;
+  int calls_ = 0;
+  int failAt_ = 0;
+  platform::DosError failWith_ = platform::DosError::None;
+  int programsRun_ = 0;
+  std::string output_;
+};
+
+}  // namespace quild::test
