@@ -9,6 +9,7 @@
 #include "platform/PosixHost.h"
 #include "process/RunContext.h"
 #include "support/HostDouble.h"
+#include "support/Printers.h"
 
 namespace quild::test {
 
