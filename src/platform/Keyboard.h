@@ -1,0 +1,43 @@
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+
+namespace quild::platform {
+
+// Key requests, as bits of one word that signal handlers set.
+enum KeyBits : unsigned { kBreakKey = 1, kPauseKey = 2, kPrinterKey = 4 };
+
+// The terminal of standard input while the program owns it: Ctrl-C (break),
+// Ctrl-S (pause) and Ctrl-P (printer echo) arrive as signals whose handlers
+// only set a bit, so looking for a request is a flag test; every other key
+// stays typed, unechoed, until it is read or discarded. A signal that ends the
+// process first gives the terminal back.
+class Keyboard {
+ public:
+  static Keyboard& instance();
+
+  void take();
+  void release();
+  bool taken() const { return taken_; }
+
+  const std::atomic<unsigned>& requests() const { return requests_; }
+  unsigned takeRequests() { return requests_.exchange(0); }
+
+  void discardTypedKeys();
+  // Waits for one key; false when a break request ended the wait instead.
+  bool waitForKey();
+
+ private:
+  Keyboard() = default;
+  static void onSignal(int signal);
+  static void onEndingSignal(int signal);
+
+  std::atomic<unsigned> requests_{0};
+  termios saved_{};
+  bool taken_ = false;
+  bool savedValid_ = false;
+};
+
+}  // namespace quild::platform
