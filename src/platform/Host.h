@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,9 @@ enum class DosError : std::uint8_t {
 };
 
 constexpr bool isCriticalError(DosError error) { return error >= DosError::WriteProtected; }
+
+// Key requests typed at the terminal, as bits of one word.
+enum KeyRequest : unsigned { kBreakKey = 1, kPauseKey = 2, kPrinterKey = 4 };
 
 enum class Access : std::uint8_t { Read, Write };
 enum class StdHandle : std::uint8_t { Input, Output };
@@ -92,6 +96,21 @@ class Host {
   // Row and column (from 1) of the terminal's cursor, when standard input and
   // output are both the terminal and it answers in time.
   virtual std::optional<std::pair<int, int>> cursorPosition() = 0;
+
+  // The keyboard, when standard input is the terminal: break, pause and
+  // printer-echo keys reach the program as requests; other keys stay typed.
+  virtual void takeKeyboard() = 0;
+  virtual void releaseKeyboard() = 0;
+  // Looking at this word is all a check costs when nothing was typed.
+  virtual const std::atomic<unsigned>& keyRequests() = 0;
+  virtual unsigned takeKeyRequests() = 0;
+  virtual void discardTypedKeys() = 0;
+  // One key, not echoed; false when a break request ended the wait.
+  virtual bool waitForKey() = 0;
+  virtual void idlePause() = 0;  // the short pause before the key prompt
+
+  // The host file or device that stands for the first printer.
+  virtual DosError printerWrite(std::string_view bytes) = 0;
 
   // The program's own start.
   virtual std::vector<std::string> arguments() = 0;

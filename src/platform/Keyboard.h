@@ -4,10 +4,9 @@
 
 #include <atomic>
 
-namespace quild::platform {
+#include "platform/Host.h"
 
-// Key requests, as bits of one word that signal handlers set.
-enum KeyBits : unsigned { kBreakKey = 1, kPauseKey = 2, kPrinterKey = 4 };
+namespace quild::platform {
 
 // The terminal of standard input while the program owns it: Ctrl-C (break),
 // Ctrl-S (pause) and Ctrl-P (printer echo) arrive as signals whose handlers

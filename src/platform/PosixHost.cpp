@@ -10,13 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/DosPattern.h"
 #include "platform/ErrnoMap.h"
+#include "platform/Keyboard.h"
 #include "platform/Spawn.h"
 #include "platform/TerminalMode.h"
 
@@ -58,6 +61,15 @@ PosixHost::PosixHost(std::vector<std::string> arguments, std::vector<std::string
   // A closed pipe on standard output must not kill the run before its files
   // are closed; writes to it simply go nowhere.
   ::signal(SIGPIPE, SIG_IGN);
+  printerPath_ = "/dev/lp0";
+  for (const auto& entry : environment_) {
+    if (entry.rfind("QUILD_PRINTER=", 0) == 0) printerPath_ = entry.substr(14);
+  }
+}
+
+PosixHost::~PosixHost() {
+  if (printer_ >= 0) ::close(printer_);
+  Keyboard::instance().release();
 }
 
 OpenResult PosixHost::open(std::string_view name, Access access) {
@@ -226,6 +238,31 @@ std::optional<std::pair<int, int>> PosixHost::cursorPosition() {
     return std::nullopt;
   }
   return std::pair{row, column};
+}
+
+void PosixHost::takeKeyboard() { Keyboard::instance().take(); }
+
+void PosixHost::releaseKeyboard() { Keyboard::instance().release(); }
+
+const std::atomic<unsigned>& PosixHost::keyRequests() { return Keyboard::instance().requests(); }
+
+unsigned PosixHost::takeKeyRequests() { return Keyboard::instance().takeRequests(); }
+
+void PosixHost::discardTypedKeys() { Keyboard::instance().discardTypedKeys(); }
+
+bool PosixHost::waitForKey() { return Keyboard::instance().waitForKey(); }
+
+void PosixHost::idlePause() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+
+DosError PosixHost::printerWrite(std::string_view bytes) {
+  if (printer_ < 0) {
+    // A file may stand for the printer and is made when missing; a device never is.
+    const bool device = printerPath_.rfind("/dev/", 0) == 0;
+    printer_ = ::open(printerPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
+    if (printer_ < 0) return DosError::DeviceNotReady;
+  }
+  const IoResult written = write(printer_, bytes);
+  return written.error == DosError::None && written.count == bytes.size() ? DosError::None : DosError::DeviceNotReady;
 }
 
 std::vector<std::string> PosixHost::arguments() { return arguments_; }

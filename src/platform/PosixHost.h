@@ -12,6 +12,9 @@ namespace quild::platform {
 class PosixHost final : public Host {
  public:
   PosixHost(std::vector<std::string> arguments, std::vector<std::string> environment);
+  ~PosixHost() override;
+  PosixHost(const PosixHost&) = delete;
+  PosixHost& operator=(const PosixHost&) = delete;
 
   OpenResult open(std::string_view name, Access access) override;
   DosError create(std::string_view name) override;
@@ -30,6 +33,15 @@ class PosixHost final : public Host {
   void writeOutput(std::string_view bytes) override;
   std::optional<std::pair<int, int>> cursorPosition() override;
 
+  void takeKeyboard() override;
+  void releaseKeyboard() override;
+  const std::atomic<unsigned>& keyRequests() override;
+  unsigned takeKeyRequests() override;
+  void discardTypedKeys() override;
+  bool waitForKey() override;
+  void idlePause() override;
+  DosError printerWrite(std::string_view bytes) override;
+
   std::vector<std::string> arguments() override;
   std::vector<std::string> environment() override;
 
@@ -42,6 +54,8 @@ class PosixHost final : public Host {
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
   NameMapper names_;
+  std::string printerPath_;
+  int printer_ = -1;
 };
 
 // The environment and arguments of this process.

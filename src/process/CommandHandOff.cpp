@@ -29,7 +29,9 @@ void runBatch(RunContext& run, const Text& commandText) {
   // The interpreter finds the terminal as it was before the run, and our
   // output continues below whatever it writes.
   run.console.release();
+  run.host.releaseKeyboard();
   const platform::DosError started = run.host.runProgram(interpreter, arguments);
+  run.host.takeKeyboard();
   run.console.reclaim();
 
   if (started == platform::DosError::NoMemory) raise(Error::OutOfMemory);

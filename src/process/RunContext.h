@@ -11,9 +11,10 @@ namespace quild {
 // and where the run is.
 struct RunContext {
   explicit RunContext(platform::Host& host)
-      : host(host), console(host, Console::sinkFor(host)), files(host) {}
+      : host(host), keys(host.keyRequests()), console(host, Console::sinkFor(host)), files(host) {}
 
   platform::Host& host;
+  const std::atomic<unsigned>& keys;
   Console console;
   TextFiles files;
   Location location;

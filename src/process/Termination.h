@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "process/Failure.h"
@@ -10,13 +11,22 @@ namespace quild {
 
 // Thrown by `endRun`: the normal end, taken at the top of the program.
 struct NormalEnd {};
+// Thrown when a break key is acted on.
+struct BreakEnd {};
 
 [[noreturn]] void endRun();
 [[noreturn]] void failRun(std::uint8_t number);
 
+// Break ends the run; pause waits for a key (a break while paused only
+// resumes); printer echo switches.
+void actOnKeys(RunContext& run);
+
 // At the start of each statement: records where the run is. With no key
 // request pending this is a flag test and nothing more.
-inline void checkBreak(RunContext& run, Location where) { run.location = where; }
+inline void checkBreak(RunContext& run, Location where) {
+  run.location = where;
+  if (run.keys.load(std::memory_order_relaxed) != 0) actOnKeys(run);
+}
 
 // Runs `body` as the whole run and ends it, whichever way it ends: the
 // failure report for a failure, every open file flushed and closed, the

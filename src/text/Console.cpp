@@ -37,6 +37,7 @@ void Console::printNumber(Int16 number) {
 void Console::endLine() { put("\r"); }
 
 void Console::writeRaw(std::string_view bytes) {
+  echo(bytes);
   for (const char c : bytes) sink_->putRaw(static_cast<unsigned char>(c), pending_);
   flush();
 }
@@ -47,7 +48,16 @@ void Console::item(std::string_view bytes) {
   put(bytes);
 }
 
+void Console::echo(std::string_view bytes) {
+  if (!printerEcho_ || !sink_->onScreen()) return;
+  if (host_.printerWrite(bytes) != platform::DosError::None) {
+    printerEcho_ = false;
+    raise(Error::DeviceTimeout);
+  }
+}
+
 void Console::put(std::string_view bytes) {
+  echo(bytes);
   for (const char c : bytes) sink_->put(static_cast<unsigned char>(c), pending_);
   if (pending_.size() >= kFlushSize) flush();
 }

@@ -33,6 +33,10 @@ class Console {
   // Characters outside the item rules (the failure report, the key prompt).
   void writeRaw(std::string_view bytes);
 
+  // Every character shown on the screen also goes to the printer while this
+  // is on; a printer that cannot take it is "Device timeout".
+  void switchPrinterEcho() { printerEcho_ = !printerEcho_; }
+
   void flush();
   // Before another program or the end of the run: the screen as it was found.
   void release();
@@ -41,11 +45,13 @@ class Console {
  private:
   void item(std::string_view bytes);
   void put(std::string_view bytes);
+  void echo(std::string_view bytes);
 
   platform::Host& host_;
   std::unique_ptr<ConsoleSink> sink_;
   std::string pending_;
   bool released_ = false;
+  bool printerEcho_ = false;
 };
 
 }  // namespace quild

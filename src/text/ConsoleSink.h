@@ -11,6 +11,9 @@ class ConsoleSink {
  public:
   virtual ~ConsoleSink() = default;
 
+  // Whether the characters show on the screen (and so go to the printer
+  // while printer echo is on).
+  virtual bool onScreen() const = 0;
   virtual int lineWidth() const = 0;
   // Columns of the current line already used; 0 at the first column.
   virtual int columnsUsed() const = 0;

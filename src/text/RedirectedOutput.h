@@ -11,6 +11,7 @@ class RedirectedOutput final : public ConsoleSink {
  public:
   static constexpr int kLineWidth = 80;
 
+  bool onScreen() const override { return false; }
   int lineWidth() const override { return kLineWidth; }
   int columnsUsed() const override { return column_ - 1; }
   void put(unsigned char code, std::string& out) override;

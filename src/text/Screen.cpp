@@ -30,6 +30,11 @@ void Screen::put(unsigned char code, std::string& out) {
   render(out);
 }
 
+void Screen::putRaw(unsigned char code, std::string& out) {
+  model_.putRaw(code, actions_);
+  render(out);
+}
+
 void Screen::takeOver(std::string& out) {
   if (handedOff_) model_.resume(cursorOf(host_), actions_);
   handedOff_ = false;

@@ -20,9 +20,11 @@ class Screen final : public ConsoleSink {
 
   static std::unique_ptr<ConsoleSink> onTerminal(platform::Host& host);
 
+  bool onScreen() const override { return true; }
   int lineWidth() const override { return model_.columns(); }
   int columnsUsed() const override { return model_.columnsUsed(); }
   void put(unsigned char code, std::string& out) override;
+  void putRaw(unsigned char code, std::string& out) override;
   void takeOver(std::string& out) override;
   void giveBack(std::string& out) override;
 

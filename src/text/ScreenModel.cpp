@@ -89,6 +89,18 @@ void ScreenModel::tab(Actions& actions) {
   } while (!wrapPending_ && (cursor_.column - 1) % kTabWidth != 0);
 }
 
+void ScreenModel::putRaw(unsigned char code, Actions& actions) {
+  if (code == '\r') {
+    moveTo({cursor_.row, 1});
+  } else if (code == '\n') {
+    const int column = cursor_.column;
+    newLine(actions);
+    cursor_.column = column;
+  } else {
+    put(code, actions);
+  }
+}
+
 void ScreenModel::newLine(Actions& actions) {
   wrapPending_ = false;
   cursor_.column = 1;

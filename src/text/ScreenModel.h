@@ -47,6 +47,10 @@ class ScreenModel {
   std::string_view row(int row) const { return cells_[static_cast<std::size_t>(row - 1)]; }
 
   void put(unsigned char code, Actions& actions);
+  // A character written straight to standard output, as the system's console
+  // shows it: CR goes to the start of the row, LF one row down in the same
+  // column; every other code as for `put`.
+  void putRaw(unsigned char code, Actions& actions);
   // After another program has written to the screen, output goes on from
   // where it left the cursor: below the text window (or nowhere known), on
   // a new line at the window's foot.
