@@ -136,12 +136,12 @@ DosError PosixHost::close(int handle) {
 }
 
 FindResult PosixHost::find(std::string_view pattern) {
-  const auto split = pattern.find_last_of("\\/");
-  const std::string_view folderPart = split == std::string_view::npos ? std::string_view() : pattern.substr(0, split + 1);
+  const auto split = pattern.find_last_of("\\/:");
   const std::string_view namePart = split == std::string_view::npos ? pattern : pattern.substr(split + 1);
-  std::string folderName(folderPart);
-  if (folderName.size() >= 2 && folderName[1] == ':' && folderName.size() == 2) folderName += '.';
-  const HostName folder = names_.map(folderName.empty() ? std::string_view(".") : std::string_view(folderName));
+  std::string folderName(split == std::string_view::npos ? std::string_view() : pattern.substr(0, split + 1));
+  // A bare drive ("C:") or nothing at all is the current folder there.
+  if (folderName.empty() || folderName.back() == ':') folderName += '.';
+  const HostName folder = names_.map(folderName);
   if (folder.error != DosError::None || folder.device) {
     return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};
   }

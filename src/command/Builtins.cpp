@@ -1,0 +1,153 @@
+#include "command/Builtins.h"
+
+#include <array>
+#include <string>
+
+#include "command/CopyCommand.h"
+#include "command/DeleteCommand.h"
+#include "command/Letters.h"
+#include "command/WholeFile.h"
+#include "command/Words.h"
+#include "platform/HostFiles.h"
+#include "platform/StandardInput.h"
+#include "platform/WorkingDirectory.h"
+
+namespace quild::command {
+
+namespace {
+
+using platform::DosError;
+
+// ECHO ON, ECHO OFF, ECHO TEXT, ECHO alone for the state, ECHO. for an empty
+// line or for text that would otherwise read as ON or OFF.
+void echo(Session& session, std::string_view tail) {
+  if (!tail.empty() && tail.front() == '.') {
+    session.say(tail.substr(1));
+    return;
+  }
+  const std::string_view text = skipBlanks(tail);
+  const std::string_view word = trimBlanks(text);
+  if (word.empty()) {
+    session.say(session.echo ? "ECHO is on" : "ECHO is off");
+  } else if (equalIgnoringCase(word, "ON") || equalIgnoringCase(word, "OFF")) {
+    session.echo = equalIgnoringCase(word, "ON");
+  } else {
+    session.say(text);
+  }
+}
+
+void remark(Session&, std::string_view) {}
+
+std::string fileRefusal(DosError error, std::string_view name) {
+  const bool missing =
+      error == DosError::FileNotFound || error == DosError::PathNotFound || error == DosError::InvalidDrive;
+  if (missing) return "File not found - " + std::string(name);
+  if (error == DosError::AccessDenied) return "Access denied - " + std::string(name);
+  return "Read error - " + std::string(name);
+}
+
+// The file's bytes as they are, up to its end mark.
+void type(Session& session, std::string_view tail) {
+  const auto words = splitWords(tail);
+  if (words.size() != 1) {
+    session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
+    return;
+  }
+  const FileBytes file = readWholeFile(session.host, words[0]);
+  if (file.error != DosError::None) {
+    session.say(fileRefusal(file.error, words[0]));
+    return;
+  }
+  session.write(std::string_view(file.bytes).substr(0, file.bytes.find('\x1a')));
+}
+
+// Only a terminal is cleared; redirected output gets nothing.
+void clearScreen(Session& session, std::string_view) {
+  if (session.host.isConsole(platform::StdHandle::Output)) session.write("\x1b[2J\x1b[H");
+}
+
+// SET alone lists the environment; SET NAME=VALUE sets, SET NAME= removes.
+void set(Session& session, std::string_view tail) {
+  const std::string_view text = skipBlanks(tail);
+  if (trimBlanks(text).empty()) {
+    for (const auto& entry : session.environment.entries()) session.say(entry);
+    return;
+  }
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    session.say("Syntax error");
+    return;
+  }
+  session.environment.set(text.substr(0, equals), text.substr(equals + 1));
+}
+
+void showDirectory(Session& session, char drive) {
+  const auto directory = session.host.currentDirectory(drive);
+  if (!directory) {
+    session.say("Invalid drive");
+    return;
+  }
+  session.say(std::string(1, drive) + ":\\" + *directory);
+}
+
+// CD alone (or with a drive only) shows the current directory; CD FOLDER
+// changes it. The host has one current folder, so a folder on another drive
+// makes that drive the current one too.
+void changeDirectory(Session& session, std::string_view tail) {
+  const std::string_view folder = trimBlanks(tail);
+  if (folder.empty()) {
+    showDirectory(session, session.host.currentDrive());
+    return;
+  }
+  if (folder.size() == 2 && folder[1] == ':') {
+    showDirectory(session, upperCase(folder.substr(0, 1)).front());
+    return;
+  }
+  const platform::HostName target = session.names.map(folder);
+  if (target.error == DosError::InvalidDrive) {
+    session.say("Invalid drive");
+    return;
+  }
+  const bool isFolder = target.error == DosError::None && !target.device &&
+                        platform::kindOf(target.path) == platform::FileKind::Directory;
+  if (!isFolder || platform::changeDirectory(target.path) != DosError::None) session.say("Invalid directory");
+}
+
+void pause(Session& session, std::string_view) {
+  session.write("Press any key to continue . . .");
+  platform::waitForKey();
+  session.write("\r\n");
+}
+
+void exitCommand(Session& session, std::string_view) { session.exitRequested = true; }
+
+struct Entry {
+  std::string_view name;
+  Builtin run;
+};
+
+constexpr std::array kBuiltins{
+    Entry{"ECHO", echo},
+    Entry{"REM", remark},
+    Entry{"COPY", copyCommand},
+    Entry{"DEL", deleteCommand},
+    Entry{"ERASE", deleteCommand},
+    Entry{"TYPE", type},
+    Entry{"CLS", clearScreen},
+    Entry{"SET", set},
+    Entry{"CD", changeDirectory},
+    Entry{"CHDIR", changeDirectory},
+    Entry{"PAUSE", pause},
+    Entry{"EXIT", exitCommand},
+};
+
+}  // namespace
+
+Builtin findBuiltin(std::string_view command) {
+  for (const auto& entry : kBuiltins) {
+    if (equalIgnoringCase(entry.name, command)) return entry.run;
+  }
+  return nullptr;
+}
+
+}  // namespace quild::command

@@ -1,0 +1,42 @@
+#include "command/DeleteCommand.h"
+
+#include <string>
+
+#include "command/DosNames.h"
+#include "command/Words.h"
+
+namespace quild::command {
+
+namespace {
+
+using platform::DosError;
+
+void deleteMatches(Session& session, std::string_view pattern) {
+  const platform::FindResult found = session.host.find(pattern);
+  if (found.error == DosError::InvalidDrive) {
+    session.say("Invalid drive");
+    return;
+  }
+  if (found.names.empty()) {
+    session.say("File not found");
+    return;
+  }
+  const std::string_view folder = folderPart(pattern);
+  for (const auto& name : found.names) {
+    const DosError removed = session.host.remove(std::string(folder) + name);
+    if (removed != DosError::None) session.say(removed == DosError::FileNotFound ? "File not found" : "Access denied");
+  }
+}
+
+}  // namespace
+
+void deleteCommand(Session& session, std::string_view tail) {
+  const auto words = splitWords(tail);
+  if (words.size() == 1) {
+    deleteMatches(session, words[0]);
+  } else {
+    session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
+  }
+}
+
+}  // namespace quild::command

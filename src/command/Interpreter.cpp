@@ -1,0 +1,144 @@
+#include "command/Interpreter.h"
+
+#include <utility>
+
+#include "command/BatchFile.h"
+#include "command/BatchSubstitution.h"
+#include "command/Builtins.h"
+#include "command/Redirections.h"
+#include "command/WholeFile.h"
+#include "command/Words.h"
+#include "platform/Spawn.h"
+#include "platform/StandardInput.h"
+#include "platform/StandardRedirection.h"
+
+namespace quild::command {
+
+namespace {
+
+constexpr std::size_t kLastParameter = 9;
+
+// A line's command text, or nothing for an empty line or a label. A leading
+// "@" only keeps the line from being shown, and is taken off here.
+struct Prepared {
+  std::string_view text;
+  bool hidden = false;
+};
+
+std::optional<Prepared> prepare(std::string_view line) {
+  std::string_view text = skipBlanks(line);
+  if (text.empty() || text.front() == ':') return std::nullopt;
+  const bool hidden = text.front() == '@';
+  if (hidden) text.remove_prefix(1);
+  return Prepared{text, hidden};
+}
+
+}  // namespace
+
+Interpreter::Interpreter(Session& session) : session_(session) {}
+
+void Interpreter::runCommand(std::string_view line) {
+  if (const auto prepared = prepare(line)) execute(prepared->text);
+}
+
+void Interpreter::runInput() {
+  const bool terminal = session_.host.isConsole(platform::StdHandle::Input);
+  while (!session_.exitRequested) {
+    if (terminal && session_.echo) session_.write("\r\n" + session_.prompt());
+    const auto line = platform::readInputLine();
+    if (!line) {
+      if (terminal) session_.write("\r\n");
+      return;
+    }
+    runCommand(*line);
+  }
+}
+
+// Echo starts on for a batch file and comes back to its state before when the
+// batch file ends.
+void Interpreter::runBatch(BatchCall call) {
+  const bool echoBefore = session_.echo;
+  session_.echo = true;
+  inBatch_ = true;
+  std::optional<BatchCall> next = std::move(call);
+  while (next && !session_.exitRequested) {
+    const BatchCall current = std::move(*next);
+    next.reset();
+    const FileBytes file = readWholeFile(session_.host, current.hostPath);
+    if (file.error != platform::DosError::None) {
+      session_.say("Batch file missing");
+      break;
+    }
+    for (const auto& line : batchLines(file.bytes)) {
+      runBatchLine(line, current.parameters);
+      if (chained_ || session_.exitRequested) break;
+    }
+    next = std::exchange(chained_, std::nullopt);
+  }
+  inBatch_ = false;
+  session_.echo = echoBefore;
+}
+
+// While echo is on, each line is shown as DOS shows it: an empty line, then
+// the prompt and the line.
+void Interpreter::runBatchLine(std::string_view line, const std::vector<std::string>& parameters) {
+  const std::string expanded = substitute(line, parameters, session_.environment);
+  const auto prepared = prepare(expanded);
+  if (!prepared) return;
+  if (session_.echo && !prepared->hidden) {
+    session_.write("\r\n" + session_.prompt() + std::string(prepared->text) + "\r\n");
+  }
+  execute(prepared->text);
+}
+
+void Interpreter::execute(std::string_view text) {
+  const auto line = parseCommandLine(text);
+  if (!line) {
+    session_.say("Syntax error");
+    return;
+  }
+  if (line->command.empty()) return;
+  if (const Builtin builtin = findBuiltin(line->command)) {
+    platform::StandardRedirection redirection;
+    if (redirect(session_, *line, redirection)) builtin(session_, line->tail);
+    return;
+  }
+  const auto program = findProgram(line->command, session_.environment, session_.names);
+  if (!program) {
+    session_.say("Bad command or file name");
+  } else if (program->batch) {
+    startBatch(*line, *program);
+  } else {
+    startProgram(*line, *program);
+  }
+}
+
+// A batch file's redirections are ignored, as on DOS.
+void Interpreter::startBatch(const CommandLine& line, const Program& program) {
+  BatchCall call{program.hostPath, {line.command}};
+  for (auto& word : splitWords(line.tail)) {
+    if (call.parameters.size() > kLastParameter) break;
+    call.parameters.push_back(std::move(word));
+  }
+  if (inBatch_) {
+    chained_ = std::move(call);
+  } else {
+    runBatch(std::move(call));
+  }
+}
+
+// The program gets the tail's words as its arguments, straight, never through
+// a shell. A failed start is told on our own output, not the line's.
+void Interpreter::startProgram(const CommandLine& line, const Program& program) {
+  std::vector<std::string> arguments{program.hostPath};
+  for (auto& word : splitWords(line.tail)) arguments.push_back(std::move(word));
+  platform::DosError started;
+  {
+    platform::StandardRedirection redirection;
+    if (!redirect(session_, line, redirection)) return;
+    started = platform::spawnAndWait(program.hostPath, std::move(arguments), session_.environment.entries());
+  }
+  if (started != platform::DosError::None) session_.say("Cannot run " + line.command);
+}
+
+}  // namespace quild::command
