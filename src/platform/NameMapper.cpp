@@ -90,7 +90,9 @@ std::optional<std::string> NameMapper::currentDirectory(char drive) const {
 }
 
 HostName NameMapper::map(std::string_view dosName) const {
-  if (!dosName.empty() && dosName.front() == '/' && exists(std::string(dosName))) {
+  // A pattern never names a file, not even a host file of that very name.
+  if (!dosName.empty() && dosName.front() == '/' && !DosPattern::hasWildcards(dosName) &&
+      exists(std::string(dosName))) {
     return {DosError::None, std::string(dosName), false};
   }
   char drive = currentDrive();
@@ -105,7 +107,8 @@ HostName NameMapper::map(std::string_view dosName) const {
   std::vector<std::string> parts;
   const bool absolute = !dosName.empty() && (dosName.front() == '\\' || dosName.front() == '/');
   if (!absolute) {
-    for (auto part : splitParts(*currentDirectory(drive))) {
+    const std::string current = *currentDirectory(drive);
+    for (auto part : splitParts(current)) {
       if (!part.empty()) parts.emplace_back(part);
     }
   } else {
@@ -128,10 +131,14 @@ HostName NameMapper::map(std::string_view dosName) const {
     return {DosError::None, sameIgnoringCase(parts.back().substr(0, 3), "NUL") ? "/dev/null" : "/dev/tty", true};
   }
 
+  // A drive whose folder is gone has no folder to hold any file.
+  if (!isDirectory(*root)) return {DosError::PathNotFound, {}, false};
   std::string path = *root;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    if (last && DosPattern::hasWildcards(parts[i])) return {DosError::FileNotFound, {}, false};
+    if (DosPattern::hasWildcards(parts[i])) {
+      return {last ? DosError::FileNotFound : DosError::PathNotFound, {}, false};
+    }
     const auto entry = findEntry(path, parts[i]);
     if (!entry) {
       if (last) return {DosError::FileNotFound, joined(path, parts[i]), false};

@@ -18,7 +18,7 @@ struct HostName {
 // Maps DOS names onto host paths: drive letters through the drive map, "\" and
 // "/" as separators, "." and ".." resolved as written, and each part found
 // regardless of letter case (an exact match first, else the first such entry
-// in byte order).
+// in byte order). A name holding "*" or "?" names nothing.
 class NameMapper {
  public:
   explicit NameMapper(DriveMap drives);

@@ -37,13 +37,20 @@ std::string canonicalFolder(const std::string& folder) {
 bool ownerMayWrite(const struct stat& info) { return (info.st_mode & S_IWUSR) != 0; }
 
 // A host file the layer may hand out: directories are refused as DOS does,
-// and a file without its owner's write bit is read-only, even to root.
+// and so is anything that is neither a file nor a character device (a FIFO
+// would block the run). A file without its owner's write bit is read-only,
+// even to root.
 DosError checkAttributes(const std::string& path, Access access) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return errnoToDos(errno);
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) return DosError::AccessDenied;
   if (access == Access::Write && S_ISREG(info.st_mode) && !ownerMayWrite(info)) return DosError::AccessDenied;
   return DosError::None;
+}
+
+bool isCharacterDevice(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 }  // namespace
@@ -81,25 +88,30 @@ OpenResult PosixHost::open(std::string_view name, Access access) {
   const int flags = (access == Access::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY;
   const int fd = ::open(target.path.c_str(), flags);
   if (fd < 0) return {errnoToDos(errno)};
-  return {DosError::None, fd, target.device};
+  const bool device = target.device || isCharacterDevice(fd);
+  if (device) devices_.insert(fd);
+  return {DosError::None, fd, device};
 }
 
 DosError PosixHost::create(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.error != DosError::None && target.error != DosError::FileNotFound) return target.error;
   if (target.device) return DosError::None;
+  if (target.path.empty()) return DosError::FileNotFound;
   if (target.error == DosError::None) {
     if (const DosError refused = checkAttributes(target.path, Access::Write); refused != DosError::None) {
       return refused;
     }
   }
   const int fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? DosError::DirectoryFull : errnoToDos(errno);
+  if (fd < 0) return errnoToDos(errno);
   ::close(fd);
   return DosError::None;
 }
 
 IoResult PosixHost::read(int handle, std::span<char> into) {
+  // A terminal delivers what has been typed so far; only a file fills the buffer.
+  const bool device = devices_.count(handle) != 0;
   std::size_t done = 0;
   while (done < into.size()) {
     const ssize_t got = ::read(handle, into.data() + done, into.size() - done);
@@ -107,6 +119,7 @@ IoResult PosixHost::read(int handle, std::span<char> into) {
     if (got < 0) return {errnoToDos(errno), done};
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
+    if (device) break;
   }
   return {DosError::None, done};
 }
@@ -132,6 +145,7 @@ DosError PosixHost::truncate(int handle) {
 }
 
 DosError PosixHost::close(int handle) {
+  devices_.erase(handle);
   return ::close(handle) == 0 || errno == EINTR ? DosError::None : errnoToDos(errno);
 }
 

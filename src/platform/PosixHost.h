@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class PosixHost final : public Host {
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
   NameMapper names_;
+  std::set<int> devices_;  // open handles of character devices
   std::string printerPath_;
   int printer_ = -1;
 };

@@ -4,29 +4,33 @@ namespace quild::test {
 
 using platform::DosError;
 
-std::optional<DosError> HostDouble::fault() {
+std::optional<DosError> HostDouble::fault(std::string entry) {
   ++calls_;
+  log_.push_back(std::move(entry));
   if (calls_ != failAt_) return std::nullopt;
   return failWith_;
 }
 
 platform::OpenResult HostDouble::open(std::string_view name, platform::Access access) {
-  if (const auto error = fault(); error && *error != DosError::None) return {*error};
-  return real_.open(name, access);
+  const std::string kind = access == platform::Access::Read ? "open-read " : "open-write ";
+  if (const auto error = fault(kind + std::string(name)); error && *error != DosError::None) return {*error};
+  const auto opened = real_.open(name, access);
+  if (opened.error == DosError::None) handles_.insert(opened.handle);
+  return opened;
 }
 
 DosError HostDouble::create(std::string_view name) {
-  if (const auto error = fault(); error && *error != DosError::None) return *error;
+  if (const auto error = fault("create " + std::string(name)); error && *error != DosError::None) return *error;
   return real_.create(name);
 }
 
 platform::IoResult HostDouble::read(int handle, std::span<char> into) {
-  if (const auto error = fault(); error && *error != DosError::None) return {*error, 0};
+  if (const auto error = fault("read"); error && *error != DosError::None) return {*error, 0};
   return real_.read(handle, into);
 }
 
 platform::IoResult HostDouble::write(int handle, std::string_view bytes) {
-  if (const auto error = fault()) {
+  if (const auto error = fault("write")) {
     // A full disk: half of the bytes find room.
     if (*error == DosError::None) return real_.write(handle, bytes.substr(0, bytes.size() / 2));
     return {*error, 0};
@@ -35,12 +39,13 @@ platform::IoResult HostDouble::write(int handle, std::string_view bytes) {
 }
 
 DosError HostDouble::truncate(int handle) {
-  if (const auto error = fault(); error && *error != DosError::None) return *error;
+  if (const auto error = fault("truncate"); error && *error != DosError::None) return *error;
   return real_.truncate(handle);
 }
 
 DosError HostDouble::close(int handle) {
-  if (const auto error = fault(); error && *error != DosError::None) {
+  handles_.erase(handle);
+  if (const auto error = fault("close"); error && *error != DosError::None) {
     real_.close(handle);
     return *error;
   }
@@ -48,17 +53,18 @@ DosError HostDouble::close(int handle) {
 }
 
 platform::FindResult HostDouble::find(std::string_view pattern) {
-  if (const auto error = fault(); error && *error != DosError::None) return {*error, {}};
+  if (const auto error = fault("find " + std::string(pattern)); error && *error != DosError::None) return {*error, {}};
   return real_.find(pattern);
 }
 
 DosError HostDouble::remove(std::string_view name) {
-  if (const auto error = fault(); error && *error != DosError::None) return *error;
+  if (const auto error = fault("remove " + std::string(name)); error && *error != DosError::None) return *error;
   return real_.remove(name);
 }
 
 DosError HostDouble::runProgram(std::string_view program, const std::vector<std::string>& arguments) {
-  if (const auto error = fault(); error && *error != DosError::None) return *error;
+  if (const auto error = fault("run " + std::string(program)); error && *error != DosError::None) return *error;
+  if (beforeProgram) beforeProgram();
   ++programsRun_;
   return real_.runProgram(program, arguments);
 }

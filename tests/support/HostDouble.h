@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "platform/Host.h"
@@ -22,6 +24,14 @@ class HostDouble final : public platform::Host {
     failWith_ = error;
   }
   int calls() const { return calls_; }
+  // One entry a call of the file and program services: "open-read NAME",
+  // "open-write NAME", "create NAME", "read", "write", "truncate", "close",
+  // "find PATTERN", "remove NAME", "run PROGRAM".
+  const std::vector<std::string>& log() const { return log_; }
+  // Handles the real host gave out and that are not closed yet.
+  int openHandles() const { return static_cast<int>(handles_.size()); }
+  // Called just before a program is started.
+  std::function<void()> beforeProgram;
   const std::string& output() const { return output_; }
   int programsRun() const { return programsRun_; }
 
@@ -72,7 +82,7 @@ class HostDouble final : public platform::Host {
 
  private:
   // The injected error for this call, if it is the chosen one.
-  std::optional<platform::DosError> fault();
+  std::optional<platform::DosError> fault(std::string entry);
 
   platform::Host& real_;
   int calls_ = 0;
@@ -80,6 +90,8 @@ class HostDouble final : public platform::Host {
   platform::DosError failWith_ = platform::DosError::None;
   int programsRun_ = 0;
   std::string output_;
+  std::vector<std::string> log_;
+  std::set<int> handles_;
 };
 
 }  // namespace quild::test

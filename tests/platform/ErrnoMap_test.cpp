@@ -1,0 +1,51 @@
+#include "platform/ErrnoMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/PosixHost.h"
+#include "support/TempTree.h"
+
+namespace quild::platform {
+namespace {
+
+TEST(PosixHostErrnoTest, EachHostErrorIsWhatDosWouldHaveSaid) {
+  const struct {
+    int error;
+    DosError dos;
+  } cases[] = {
+      {ENOENT, DosError::FileNotFound},      {ENOTDIR, DosError::PathNotFound},
+      {ENAMETOOLONG, DosError::PathNotFound}, {ELOOP, DosError::PathNotFound},
+      {EACCES, DosError::AccessDenied},      {EPERM, DosError::AccessDenied},
+      {EISDIR, DosError::AccessDenied},      {ETXTBSY, DosError::SharingViolation},
+      {EBUSY, DosError::SharingViolation},   {EMFILE, DosError::TooManyOpenFiles},
+      {ENFILE, DosError::TooManyOpenFiles},  {ENOMEM, DosError::NoMemory},
+      {EAGAIN, DosError::NoMemory},          {ENOSPC, DosError::DirectoryFull},
+      {EDQUOT, DosError::DirectoryFull},     {EROFS, DosError::WriteProtected},
+      {ENXIO, DosError::DeviceNotReady},     {ENODEV, DosError::DeviceNotReady},
+      {EIO, DosError::GeneralFailure},       {EINVAL, DosError::Other},
+      {ESTALE, DosError::Other},             {0, DosError::Other},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errnoToDos(c.error), c.dos) << c.error;
+}
+
+TEST(PosixHostErrnoTest, OnlyDeviceFaultsAreCriticalErrors) {
+  for (const int error : {EROFS, ENXIO, ENODEV, EIO}) EXPECT_TRUE(isCriticalError(errnoToDos(error))) << error;
+  for (const int error : {ENOENT, ENOTDIR, EACCES, EISDIR, ETXTBSY, EMFILE, ENOMEM, ENOSPC, EINVAL}) {
+    EXPECT_FALSE(isCriticalError(errnoToDos(error))) << error;
+  }
+}
+
+TEST(PosixHostErrnoTest, HostRefusalsOfRealFiles) {
+  const test::TempTree tree;
+  PosixHost host({}, {"QUILD_DRIVE_C=" + tree.root().string()});
+  std::filesystem::create_symlink("loop", tree.path("loop"));
+  EXPECT_EQ(host.open("C:\\LOOP", Access::Read).error, DosError::PathNotFound);  // ELOOP
+  EXPECT_EQ(host.create(std::string("C:\\") + std::string(300, 'N')), DosError::PathNotFound);  // ENAMETOOLONG
+}
+
+}  // namespace
+}  // namespace quild::platform
