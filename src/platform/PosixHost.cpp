@@ -235,11 +235,11 @@ std::optional<std::pair<int, int>> PosixHost::cursorPosition() {
   if (!mode.active()) return std::nullopt;
   writeOutput("\x1b[6n");
   // The answer is ESC [ row ; column R; a terminal that does not answer
-  // within a quarter of a second is taken to have no cursor report.
+  // within a second is taken to have no cursor report.
   std::string answer;
   while (answer.size() < 32) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, 250) <= 0) return std::nullopt;
+    if (::poll(&input, 1, 1000) <= 0) return std::nullopt;
     char c;
     if (::read(STDIN_FILENO, &c, 1) != 1) return std::nullopt;
     answer += c;

@@ -35,11 +35,14 @@ class TerminalTest : public ::testing::Test {
     const std::string root = shellQuoted(tree.root().string());
     return "cd " + root + " && stty -g > before.txt && " + before + "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TERM=screen" +
            " QUILD_DRIVE_C=" + root + " COMSPEC=" + shellQuoted(comspec) + " " + shellQuoted(QUILD_BINARY) +
-           "; stty -g > after.txt; touch ENDED";
+           "; stty -g > after.txt; touch ENDED; sleep 60";
   }
 
+  // The shell stays alive afterwards, so nothing of tmux's own covers the
+  // screen; a moment more lets tmux show the last bytes written.
   bool ended() const {
     for (int i = 0; i < 200 && !tree.exists("ENDED"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return tree.exists("ENDED");
   }
 
