@@ -5,7 +5,7 @@
 
 #include "command/CopyCommand.h"
 #include "command/DeleteCommand.h"
-#include "command/Letters.h"
+#include "platform/DosCase.h"
 #include "command/WholeFile.h"
 #include "command/Words.h"
 #include "platform/HostFiles.h"
@@ -29,8 +29,8 @@ void echo(Session& session, std::string_view tail) {
   const std::string_view word = trimBlanks(text);
   if (word.empty()) {
     session.say(session.echo ? "ECHO is on" : "ECHO is off");
-  } else if (equalIgnoringCase(word, "ON") || equalIgnoringCase(word, "OFF")) {
-    session.echo = equalIgnoringCase(word, "ON");
+  } else if (platform::sameIgnoringCase(word, "ON") || platform::sameIgnoringCase(word, "OFF")) {
+    session.echo = platform::sameIgnoringCase(word, "ON");
   } else {
     session.say(text);
   }
@@ -100,7 +100,7 @@ void changeDirectory(Session& session, std::string_view tail) {
     return;
   }
   if (folder.size() == 2 && folder[1] == ':') {
-    showDirectory(session, upperCase(folder.substr(0, 1)).front());
+    showDirectory(session, platform::dosUpperCase(folder.substr(0, 1)).front());
     return;
   }
   const platform::HostName target = session.names.map(folder);
@@ -145,7 +145,7 @@ constexpr std::array kBuiltins{
 
 Builtin findBuiltin(std::string_view command) {
   for (const auto& entry : kBuiltins) {
-    if (equalIgnoringCase(entry.name, command)) return entry.run;
+    if (platform::sameIgnoringCase(entry.name, command)) return entry.run;
   }
   return nullptr;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "command/Letters.h"
+#include "platform/DosCase.h"
 #include "command/Words.h"
 
 namespace quild::command {
@@ -16,7 +16,7 @@ bool isRedirection(char c) { return c == '<' || c == '>'; }
 // "ECHO." prints its text (or an empty line) with the full stop as the only
 // separator.
 void splitEchoDot(CommandLine& parsed) {
-  if (parsed.command.size() < 5 || upperCase(parsed.command.substr(0, 5)) != "ECHO.") return;
+  if (parsed.command.size() < 5 || platform::dosUpperCase(parsed.command.substr(0, 5)) != "ECHO.") return;
   parsed.tail = parsed.command.substr(4) + parsed.tail;
   parsed.command.resize(4);
 }

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "command/Letters.h"
+#include "platform/DosCase.h"
 
 namespace quild::command {
 
 namespace {
 
 bool names(std::string_view entry, std::string_view name) {
-  return entry.size() > name.size() && entry[name.size()] == '=' && equalIgnoringCase(entry.substr(0, name.size()), name);
+  return entry.size() > name.size() && entry[name.size()] == '=' && platform::sameIgnoringCase(entry.substr(0, name.size()), name);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ void Environment::set(std::string_view name, std::string_view value) {
     if (present) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
     return;
   }
-  std::string replacement = upperCase(name) + "=" + std::string(value);
+  std::string replacement = platform::dosUpperCase(name) + "=" + std::string(value);
   if (present) {
     entries_[at] = std::move(replacement);
   } else {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "command/DosNames.h"
-#include "command/Letters.h"
+#include "platform/DosCase.h"
 #include "platform/HostFiles.h"
 
 namespace quild::command {
@@ -23,7 +23,7 @@ std::vector<std::string> candidates(std::string_view base) {
 
 bool isBatchName(std::string_view name) {
   const auto dot = name.rfind('.');
-  return dot != std::string_view::npos && equalIgnoringCase(name.substr(dot + 1), "BAT");
+  return dot != std::string_view::npos && platform::sameIgnoringCase(name.substr(dot + 1), "BAT");
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "command/Interpreter.h"
-#include "command/Letters.h"
+#include "platform/DosCase.h"
 #include "command/Session.h"
 #include "platform/PosixHost.h"
 
@@ -12,7 +12,7 @@ namespace {
 // "/C TEXT..." runs one command line, its words joined with single blanks;
 // anything else reads command lines from standard input.
 std::optional<std::string> commandText(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || !quild::command::equalIgnoringCase(arguments.front(), "/C")) return std::nullopt;
+  if (arguments.empty() || !quild::platform::sameIgnoringCase(arguments.front(), "/C")) return std::nullopt;
   std::string text;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (i > 1) text += ' ';

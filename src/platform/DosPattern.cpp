@@ -1,12 +1,12 @@
 #include "platform/DosPattern.h"
 
+#include "platform/DosCase.h"
+
 namespace quild::platform {
 
 namespace {
 
 constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]| ";
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
 bool plainPart(std::string_view part, std::size_t longest) {
   if (part.empty() || part.size() > longest) return false;
@@ -34,7 +34,7 @@ DosPattern::Fields DosPattern::fieldsOf(std::string_view name, bool expandStar) 
         for (std::size_t j = i; j < widths[f]; ++j) fields[starts[f] + j] = '?';
         break;
       }
-      fields[starts[f] + i] = upper(parts[f][i]);
+      fields[starts[f] + i] = dosUpper(parts[f][i]);
     }
   }
   return fields;

@@ -1,12 +1,12 @@
 #include "platform/DriveMap.h"
 
+#include "platform/DosCase.h"
+
 namespace quild::platform {
 
 namespace {
 
 constexpr std::string_view kPrefix = "QUILD_DRIVE_";
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
 bool holds(std::string_view folder, std::string_view path) {
   if (folder == "/") return !path.empty() && path.front() == '/';
@@ -19,7 +19,7 @@ bool holds(std::string_view folder, std::string_view path) {
 std::optional<char> DriveMap::driveVariableLetter(std::string_view entry) {
   if (entry.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
   if (entry.size() < kPrefix.size() + 2 || entry[kPrefix.size() + 1] != '=') return std::nullopt;
-  const char letter = upper(entry[kPrefix.size()]);
+  const char letter = dosUpper(entry[kPrefix.size()]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return letter;
 }
@@ -30,7 +30,7 @@ std::string DriveMap::withoutTrailingSlash(std::string folder) {
 }
 
 std::optional<std::string> DriveMap::root(char letter) const {
-  letter = upper(letter);
+  letter = dosUpper(letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return roots_[static_cast<std::size_t>(letter - 'A')];
 }
@@ -57,7 +57,7 @@ std::string DriveMap::relativeOnDrive(char letter, std::string_view hostDirector
   if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
   for (char& c : rest) {
     if (c == '/') c = '\\';
-    c = upper(c);
+    c = dosUpper(c);
   }
   return rest;
 }

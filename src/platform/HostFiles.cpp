@@ -1,5 +1,7 @@
 #include "platform/HostFiles.h"
 
+#include "platform/DosCase.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -8,16 +10,6 @@
 namespace quild::platform {
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 std::string joined(const std::string& folder, std::string_view name) {
   return folder.empty() || folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);

@@ -1,28 +1,17 @@
 #include "platform/NameMapper.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/DosCase.h"
 #include "platform/DosPattern.h"
+#include "platform/HostFiles.h"
 
 namespace quild::platform {
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 std::string hostCurrentDirectory() {
   std::string buffer(4096, '\0');
@@ -33,30 +22,6 @@ std::string hostCurrentDirectory() {
 
 std::string joined(const std::string& folder, std::string_view part) {
   return folder == "/" ? "/" + std::string(part) : folder + "/" + std::string(part);
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The host entry of `folder` that `part` names, regardless of letter case.
-std::optional<std::string> findEntry(const std::string& folder, std::string_view part) {
-  if (exists(joined(folder, part))) return std::string(part);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !sameIgnoringCase(name, part)) continue;
-    if (!best || name < *best) best = std::string(name);
-  }
-  return best;
 }
 
 bool isDeviceName(std::string_view part) {
@@ -92,12 +57,12 @@ std::optional<std::string> NameMapper::currentDirectory(char drive) const {
 HostName NameMapper::map(std::string_view dosName) const {
   // A pattern never names a file, not even a host file of that very name.
   if (!dosName.empty() && dosName.front() == '/' && !DosPattern::hasWildcards(dosName) &&
-      exists(std::string(dosName))) {
+      kindOf(std::string(dosName)) != FileKind::Missing) {
     return {DosError::None, std::string(dosName), false};
   }
   char drive = currentDrive();
   if (dosName.size() >= 2 && dosName[1] == ':') {
-    drive = upper(dosName[0]);
+    drive = dosUpper(dosName[0]);
     dosName.remove_prefix(2);
   }
   const auto root = drives_.root(drive);
@@ -132,20 +97,20 @@ HostName NameMapper::map(std::string_view dosName) const {
   }
 
   // A drive whose folder is gone has no folder to hold any file.
-  if (!isDirectory(*root)) return {DosError::PathNotFound, {}, false};
+  if (kindOf(*root) != FileKind::Directory) return {DosError::PathNotFound, {}, false};
   std::string path = *root;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     if (DosPattern::hasWildcards(parts[i])) {
       return {last ? DosError::FileNotFound : DosError::PathNotFound, {}, false};
     }
-    const auto entry = findEntry(path, parts[i]);
+    const auto entry = entryIgnoringCase(path, parts[i]);
     if (!entry) {
       if (last) return {DosError::FileNotFound, joined(path, parts[i]), false};
       return {DosError::PathNotFound, {}, false};
     }
-    path = joined(path, *entry);
-    if (!last && !isDirectory(path)) return {DosError::PathNotFound, {}, false};
+    path = *entry;
+    if (!last && kindOf(path) != FileKind::Directory) return {DosError::PathNotFound, {}, false};
   }
   return {DosError::None, path, false};
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/Banner.h"
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
 
@@ -9,9 +10,7 @@ namespace {
 
 using test::TempTree;
 
-const std::string kBanner =
-    "\r\n    QUILD Verion 1.01\r\n    File Echo Utility for Opus 1.03a style\r\n"
-    "    file listings and Tick/Hatch 1.30\r\n\r\n";
+using test::kBanner;
 
 // A board with every keyword set, uploads in C:\UP and a Hatch stand-in that
 // records its arguments, one a line, and says what it did.

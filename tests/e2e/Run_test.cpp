@@ -4,6 +4,7 @@
 #include "driver/RunSequence.h"
 #include "process/Termination.h"
 #include "support/InProcessRun.h"
+#include "support/Banner.h"
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
 
@@ -12,9 +13,7 @@ namespace {
 
 using test::TempTree;
 
-const std::string kBanner =
-    "\r\n    QUILD Verion 1.01\r\n    File Echo Utility for Opus 1.03a style\r\n"
-    "    file listings and Tick/Hatch 1.30\r\n\r\n";
+using test::kBanner;
 
 const std::string kControl =
     "% the example set-up\r\n"

@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "platform/Host.h"
+#include "support/TestKeyboard.h"
 
 namespace quild::test {
 
 // A host without files or programs whose standard output is a terminal that
 // the test describes; what is written to it is kept.
-class FakeHost final : public platform::Host {
+class FakeHost final : public TestKeyboard {
  public:
   bool console = true;
   platform::TerminalSize size;
@@ -35,28 +36,6 @@ class FakeHost final : public platform::Host {
   void writeOutput(std::string_view bytes) override { output.append(bytes); }
   std::optional<std::pair<int, int>> cursorPosition() override { return cursor; }
 
-  // A keyboard of the test's own: requests are set by the test.
-  void takeKeyboard() override { ++keyboardTaken; }
-  void releaseKeyboard() override { ++keyboardReleased; }
-  const std::atomic<unsigned>& keyRequests() override { return keys; }
-  unsigned takeKeyRequests() override { return keys.exchange(0); }
-  void discardTypedKeys() override {}
-  bool waitForKey() override {
-    ++keysAwaited;
-    return true;
-  }
-  void idlePause() override {}
-  platform::DosError printerWrite(std::string_view bytes) override {
-    printer.append(bytes);
-    return printerError;
-  }
-
-  std::atomic<unsigned> keys{0};
-  int keyboardTaken = 0;
-  int keyboardReleased = 0;
-  int keysAwaited = 0;
-  std::string printer;
-  platform::DosError printerError = platform::DosError::None;
 
   std::vector<std::string> arguments() override { return {}; }
   std::vector<std::string> environment() override { return {}; }

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "platform/Host.h"
+#include "support/TestKeyboard.h"
 
 namespace quild::test {
 
 // Stands in for the host in tests: every call goes on to a real host, but the
 // console output is kept here (standard output counts as redirected), the
 // calls are counted, and one chosen call can be made to fail.
-class HostDouble final : public platform::Host {
+class HostDouble final : public TestKeyboard {
  public:
   explicit HostDouble(platform::Host& real) : real_(real) {}
 
@@ -52,28 +53,6 @@ class HostDouble final : public platform::Host {
   void writeOutput(std::string_view bytes) override { output_.append(bytes); }
   std::optional<std::pair<int, int>> cursorPosition() override { return std::nullopt; }
 
-  // A keyboard of the test's own: requests are set by the test.
-  void takeKeyboard() override { ++keyboardTaken; }
-  void releaseKeyboard() override { ++keyboardReleased; }
-  const std::atomic<unsigned>& keyRequests() override { return keys; }
-  unsigned takeKeyRequests() override { return keys.exchange(0); }
-  void discardTypedKeys() override {}
-  bool waitForKey() override {
-    ++keysAwaited;
-    return true;
-  }
-  void idlePause() override {}
-  platform::DosError printerWrite(std::string_view bytes) override {
-    printer.append(bytes);
-    return printerError;
-  }
-
-  std::atomic<unsigned> keys{0};
-  int keyboardTaken = 0;
-  int keyboardReleased = 0;
-  int keysAwaited = 0;
-  std::string printer;
-  platform::DosError printerError = platform::DosError::None;
 
   std::vector<std::string> arguments() override { return real_.arguments(); }
   std::vector<std::string> environment() override { return real_.environment(); }
