@@ -34,7 +34,8 @@ class TerminalTest : public ::testing::Test {
   std::string command(const std::string& comspec = "/bin/true", const std::string& before = "") const {
     const std::string root = shellQuoted(tree.root().string());
     return "cd " + root + " && stty -g > before.txt && " + before + "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TERM=screen" +
-           " QUILD_DRIVE_C=" + root + " COMSPEC=" + shellQuoted(comspec) + " " + shellQuoted(QUILD_BINARY) +
+           " QUILD_DRIVE_C=" + root + " QUILD_PRINTER=" + shellQuoted(tree.path("PRINTER.TXT").string()) +
+           " COMSPEC=" + shellQuoted(comspec) + " " + shellQuoted(QUILD_BINARY) +
            "; stty -g > after.txt; touch ENDED; sleep 60";
   }
 
@@ -132,6 +133,25 @@ TEST_F(TerminalTest, PauseHoldsTheRunUntilAKeyAndBreakWhilePausedResumes) {
   pressKeyAfterThePromptsPause(terminal);
   EXPECT_TRUE(ended());
   EXPECT_EQ(tree.read("before.txt"), tree.read("after.txt"));
+}
+
+TEST_F(TerminalTest, PrinterEchoCopiesTheScreenUntilSwitchedOff) {
+  writeListing(300000);
+  Tmux terminal(command());
+  ASSERT_TRUE(terminal.waitFor("entry number"));
+  terminal.send("C-p");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  terminal.send("C-p");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string printed = tree.read("PRINTER.TXT");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(tree.read("PRINTER.TXT"), printed) << "echo is off again";
+  EXPECT_NE(printed.find("entry number"), std::string::npos);
+  EXPECT_NE(printed.find("\r"), std::string::npos);
+  terminal.send("C-c");
+  ASSERT_TRUE(terminal.waitFor("Hit any key to return to system"));
+  pressKeyAfterThePromptsPause(terminal);
+  EXPECT_TRUE(ended());
 }
 
 TEST_F(TerminalTest, BreakWhileTheInterpreterRunsReachesTheInterpreter) {
