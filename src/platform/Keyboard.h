@@ -36,7 +36,6 @@ class Keyboard {
   std::atomic<unsigned> requests_{0};
   termios saved_{};
   bool taken_ = false;
-  bool savedValid_ = false;
 };
 
 }  // namespace quild::platform
