@@ -138,8 +138,10 @@ IoResult PosixHost::write(int handle, std::string_view bytes) {
 }
 
 DosError PosixHost::truncate(int handle) {
+  // Cutting a file that is empty already changes nothing, but would make the
+  // file system write it out in full at its close.
   struct stat info;
-  if (::fstat(handle, &info) == 0 && !S_ISREG(info.st_mode)) return DosError::None;
+  if (::fstat(handle, &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size == 0)) return DosError::None;
   if (::ftruncate(handle, 0) != 0 || ::lseek(handle, 0, SEEK_SET) < 0) return errnoToDos(errno);
   return DosError::None;
 }
