@@ -112,6 +112,24 @@ TEST_F(HostileInputTest, BatchFileThatCannotBeWritten) {
   }
 }
 
+TEST_F(HostileInputTest, ListingInAMissingOrReadOnlyFolder) {
+  tree.write("QUILD.CTL", "UPLOAD c:\\nowhere\r\nDOWNLOAD dl\r\n");
+  const auto missing = quild();
+  EXPECT_NE(missing.out.find("No file listing found.  Nothing to do here.\r\nProgram terminating normaly.\r\n\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(tree.exists("DOHATCH.BAT"));
+
+  // A read-only folder and listing are read as any other; the run goes on.
+  tree.write("QUILD.CTL", "UPLOAD up\r\nDOWNLOAD dl\r\n");
+  tree.write("up/FILES.BBS", "A.ZIP x\r\n");
+  ::chmod(tree.path("up/FILES.BBS").c_str(), 0444);
+  ::chmod(tree.path("up").c_str(), 0555);
+  const auto readOnly = quild();
+  EXPECT_EQ(readOnly.out.find(" in line 0 of module "), std::string::npos) << readOnly.out;
+  EXPECT_NE(readOnly.out.find("A.ZIP         x\r\n"), std::string::npos);
+  EXPECT_EQ(tree.read("CAPTURED.BAT"), "Copy UP\\A.ZIP DL\\A.ZIP > NUL\r\n /fA.ZIP /dx\r\nDEL UP\\A.ZIP\r\nDEL UP\\FILES.BBS\r\n");
+}
+
 TEST_F(HostileInputTest, ControlFileOfTooManyLines) {
   tree.write("QUILD.CTL", std::string(32768 * 2, '\r').replace(0, 2, "\r\n"));
   EXPECT_EQ(reportOf(quild().out), "Overflow in line 0 of module QUILD    at address");
