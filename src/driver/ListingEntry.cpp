@@ -1,5 +1,8 @@
 #include "driver/ListingEntry.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,55 +14,102 @@ namespace {
 
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 constexpr std::string_view kReserved = "\"*+,./:;<=>?[\\]|";
-constexpr Int16 kNameColumn(14);
+constexpr std::size_t kNameColumn = 14;
+constexpr std::string_view kFill = "              ";
+
+// The bytes that may not stand in either part of a plain name.
+constexpr std::array<bool, 256> kNotInName = [] {
+  std::array<bool, 256> table{};
+  for (int code = 0; code <= 0x20; ++code) table[static_cast<std::size_t>(code)] = true;
+  for (const char c : kReserved) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 bool plainPart(std::string_view part, std::size_t longest) {
   if (part.empty() || part.size() > longest) return false;
   for (const char c : part) {
-    if (static_cast<unsigned char>(c) <= 0x20 || kReserved.find(c) != std::string_view::npos) return false;
+    if (kNotInName[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
 
-Text doubledPercents(const Text& text, bool blankSpecials) {
-  Text safe;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = static_cast<char>(text.at(i));
-    if (c == '%') {
-      safe.append("%%");
-    } else if (blankSpecials && (c == '<' || c == '>' || c == '|' || c == '\r' || c == '\n')) {
-      safe.append(' ');
-    } else {
-      safe.append(c);
-    }
+// What the batch file gets instead of a code: 1 for "%" (written twice), 2 for
+// a code of a description written as a blank, 0 for the others.
+constexpr std::array<unsigned char, 256> kInBatch = [] {
+  std::array<unsigned char, 256> table{};
+  table['%'] = 1;
+  for (const unsigned char c : {'<', '>', '|', '\r', '\n'}) table[c] = 2;
+  return table;
+}();
+
+// Whether any code of `bytes` is written otherwise in the batch file.
+bool changedInBatch(std::string_view bytes, bool blankSpecials) {
+  const unsigned char changes = blankSpecials ? 3 : 1;
+  for (const char c : bytes) {
+    if ((kInBatch[static_cast<unsigned char>(c)] & changes) != 0) return true;
   }
-  return safe;
+  return false;
 }
 
+Text doubledPercents(const Text& text, bool blankSpecials) {
+  const std::string_view bytes = text.view();
+  std::string safe;
+  withTextMemory([&] {
+    safe.reserve(bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '%')));
+  });
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char change = kInBatch[static_cast<unsigned char>(bytes[i])];
+    if (change == 0 || (change == 2 && !blankSpecials)) continue;
+    safe.append(bytes.substr(from, i - from));
+    safe.append(change == 1 ? "%%" : " ");
+    from = i + 1;
+  }
+  safe.append(bytes.substr(from));
+  // Each doubled "%" makes it one longer, and a text has a longest.
+  return Text(std::move(safe));
+}
+
+// Words 2 to the last, each followed by a blank, then trimmed at the right
+// end and cut to `descriptionLength`: since no word holds a blank and only the
+// last can be empty, that is the non-empty words joined by single blanks, as
+// far as the cut.
 Text descriptionOf(const WordTable& words, Int16 wordCount, Int16 descriptionLength) {
   if (wordCount == Int16(1)) return "No description given";
-  Text description;
+  std::size_t joined = 0;
   for (Int16 word(2); word <= wordCount; ++word) {
-    description.append(words[word.value()]);
-    description.append(' ');
+    if (const std::size_t size = words[word.value()].size(); size > 0) joined += (joined > 0 ? 1 : 0) + size;
   }
-  description = trimRight(description);
-  if (description.length() > descriptionLength) description = leftPart(description, descriptionLength);
-  return description;
-}
-
-Text screenFill(const Text& name) {
-  const Int16 length = name.length();
-  return blanks(length < kNameColumn ? kNameColumn - length : Int16(1));
+  if (static_cast<long>(joined) > descriptionLength.value()) {
+    if (descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
+    joined = static_cast<std::size_t>(descriptionLength.value());
+  }
+  // Made all blanks first, so that only the words need copying.
+  std::string description;
+  withTextMemory([&] { description.assign(joined, ' '); });
+  std::size_t at = 0;
+  for (Int16 word(2); word <= wordCount && at < joined; ++word) {
+    const std::string_view text = words[word.value()].view();
+    if (text.empty()) continue;
+    if (at > 0) ++at;
+    at += text.copy(description.data() + at, joined - at);
+  }
+  return Text(std::move(description));
 }
 
 // The name, filled with blanks to the description's column, and the text.
 void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
-  std::string line(name.view());
-  line.append(screenFill(name).view());
-  line.append(text);
-  run.console.printText(line);
+  const std::size_t fill = name.size() < kNameColumn ? kNameColumn - name.size() : 1;
+  run.console.printText({name.view(), kFill.substr(0, fill), text});
   run.console.endLine();
+}
+
+// A batch line is a text, so it holds at most the longest text.
+void writeBatchLine(RunContext& run, Int16 batchFile, std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  if (size > Text::kMaxLength) raise(Error::IllegalFunctionCall);
+  run.files.writeLine(batchFile, pieces);
 }
 
 }  // namespace
@@ -93,20 +143,22 @@ void writeEntryCommands(RunContext& run, const Settings& settings, WordTable& wo
   printScreenLine(run, entry.fileName, entry.description.view());
 
   checkBreak(run, at(44));
-  const Text name = batchSafeName(entry.fileName);
-  const Text description = batchSafeDescription(entry.description);
-  Text copy = concat("Copy ", settings.uploadDir);
-  for (const Text& piece : {name, Text(" "), settings.downloadDir, name, Text(" > NUL")}) copy.append(piece);
-  run.files.writeLine(batchFile, copy);
+  // Most names and descriptions go into the batch file as they are.
+  Text safeName;
+  Text safeDescription;
+  const std::string_view name = changedInBatch(entry.fileName.view(), false)
+                                    ? (safeName = batchSafeName(entry.fileName)).view()
+                                    : entry.fileName.view();
+  const std::string_view description = changedInBatch(entry.description.view(), true)
+                                           ? (safeDescription = batchSafeDescription(entry.description)).view()
+                                           : entry.description.view();
+  writeBatchLine(run, batchFile, {"Copy ", settings.uploadDir.view(), name, " ", settings.downloadDir.view(), name,
+                                  " > NUL"});
   checkBreak(run, at(45));
-  Text hatch = settings.hatchProgram;
-  for (const Text& piece : {settings.hatchConfigArg, settings.areaArg, Text(" /f"), name, Text(" /d"), description,
-                            settings.logArg}) {
-    hatch.append(piece);
-  }
-  run.files.writeLine(batchFile, hatch);
+  writeBatchLine(run, batchFile, {settings.hatchProgram.view(), settings.hatchConfigArg.view(),
+                                  settings.areaArg.view(), " /f", name, " /d", description, settings.logArg.view()});
   checkBreak(run, at(46));
-  run.files.writeLine(batchFile, concat(concat("DEL ", settings.uploadDir), name));
+  writeBatchLine(run, batchFile, {"DEL ", settings.uploadDir.view(), name});
 }
 
 }  // namespace quild

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kFlushSize = 8192;
 }
 
-Console::Console(platform::Host& host, std::unique_ptr<ConsoleSink> sink) : host_(host), sink_(std::move(sink)) {
+Console::Console(platform::Host& host, std::unique_ptr<ConsoleSink> sink)
+    : host_(host), sink_(std::move(sink)), redirected_(dynamic_cast<RedirectedOutput*>(sink_.get())) {
   sink_->takeOver(pending_);
 }
 
@@ -22,8 +23,6 @@ std::unique_ptr<ConsoleSink> Console::sinkFor(platform::Host& host) {
   return Screen::onTerminal(host);
 }
 
-void Console::printText(std::string_view bytes) { item(bytes); }
-
 void Console::printNumber(Int16 number) {
   char digits[8];
   const int value = number.value();
@@ -31,10 +30,19 @@ void Console::printNumber(Int16 number) {
   std::string form(1, value < 0 ? '-' : ' ');
   form.append(digits, end);
   form += ' ';
-  item(form);
+  printText(form);
 }
 
-void Console::endLine() { put("\r"); }
+// A single code: no run to look through.
+void Console::endLine() {
+  echo("\r");
+  if (redirected_ != nullptr) {
+    redirected_->put('\r', pending_);
+  } else {
+    sink_->put('\r', pending_);
+  }
+  if (pending_.size() >= kFlushSize) flush();
+}
 
 void Console::writeRaw(std::string_view bytes) {
   echo(bytes);
@@ -42,10 +50,18 @@ void Console::writeRaw(std::string_view bytes) {
   flush();
 }
 
-void Console::item(std::string_view bytes) {
+void Console::printText(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
   const int left = sink_->lineWidth() - sink_->columnsUsed();
-  if (sink_->columnsUsed() > 0 && static_cast<long>(bytes.size()) > left) put("\r");
-  put(bytes);
+  if (sink_->columnsUsed() > 0 && static_cast<long>(size) > left) put("\r");
+  if (printerEcho_ && sink_->onScreen()) {
+    // The printer takes the item in one piece, as it takes any other.
+    std::string item;
+    for (const std::string_view piece : pieces) item.append(piece);
+    echo(item);
+  }
+  for (const std::string_view piece : pieces) show(piece);
 }
 
 void Console::echo(std::string_view bytes) {
@@ -58,7 +74,15 @@ void Console::echo(std::string_view bytes) {
 
 void Console::put(std::string_view bytes) {
   echo(bytes);
-  for (const char c : bytes) sink_->put(static_cast<unsigned char>(c), pending_);
+  show(bytes);
+}
+
+void Console::show(std::string_view bytes) {
+  if (redirected_ != nullptr) {
+    redirected_->put(bytes, pending_);
+  } else {
+    for (const char c : bytes) sink_->put(static_cast<unsigned char>(c), pending_);
+  }
   if (pending_.size() >= kFlushSize) flush();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Host.h"
 #include "text/ConsoleSink.h"
@@ -9,6 +11,8 @@
 #include "text/Text.h"
 
 namespace quild {
+
+class RedirectedOutput;
 
 // The program's console: lines built from items, each item kept whole on a
 // line when it fits (the fit rule), the result buffered and written to
@@ -25,9 +29,10 @@ class Console {
 
   void printText(const Text& text) { printText(text.view()); }
   void printText(const char* text) { printText(std::string_view(text)); }
+  void printText(std::string_view item) { printText({item}); }
   // A screen line made of several texts is one item, even where together they
   // would be longer than a text can be.
-  void printText(std::string_view item);
+  void printText(std::initializer_list<std::string_view> pieces);
   void printNumber(Int16 number);
   void endLine();
   // Characters outside the item rules (the failure report, the key prompt).
@@ -43,12 +48,15 @@ class Console {
   void reclaim();
 
  private:
-  void item(std::string_view bytes);
   void put(std::string_view bytes);
+  void show(std::string_view bytes);
   void echo(std::string_view bytes);
 
   platform::Host& host_;
   std::unique_ptr<ConsoleSink> sink_;
+  // The same sink when it is redirected output, which takes whole runs of
+  // characters rather than one virtual call for each.
+  RedirectedOutput* const redirected_;
   std::string pending_;
   bool released_ = false;
   bool printerEcho_ = false;

@@ -2,6 +2,15 @@
 
 namespace quild {
 
+namespace {
+
+// The bytes that are not simply written and counted as one column.
+bool special(unsigned char code) {
+  return code == 0x00 || code == '\r' || code == '\n' || code == 0x0B || code == 0x0C || code == '\t';
+}
+
+}  // namespace
+
 void RedirectedOutput::put(unsigned char code, std::string& out) {
   switch (code) {
     case 0x00:
@@ -22,8 +31,21 @@ void RedirectedOutput::put(unsigned char code, std::string& out) {
       return;
     default:
       out += static_cast<char>(code);
-      // The counter only feeds the fit rule; it must not run past any bound.
-      if (column_ < 32767) ++column_;
+      advance(1);
+  }
+}
+
+void RedirectedOutput::putMixed(std::string_view bytes, std::string& out) {
+  while (!bytes.empty()) {
+    std::size_t plain = findBelow(bytes, 0x0E);
+    while (plain < bytes.size() && !special(static_cast<unsigned char>(bytes[plain]))) {
+      plain += 1 + findBelow(bytes.substr(plain + 1), 0x0E);
+    }
+    out.append(bytes.data(), plain);
+    advance(plain);
+    if (plain == bytes.size()) return;
+    put(static_cast<unsigned char>(bytes[plain]), out);
+    bytes.remove_prefix(plain + 1);
   }
 }
 
@@ -31,8 +53,8 @@ void RedirectedOutput::putRaw(unsigned char code, std::string& out) {
   out += static_cast<char>(code);
   if (code == '\r' || code == '\n') {
     column_ = 1;
-  } else if (column_ < 32767) {
-    ++column_;
+  } else {
+    advance(1);
   }
 }
 

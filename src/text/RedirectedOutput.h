@@ -1,6 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
 #include "text/ConsoleSink.h"
+#include "text/Text.h"
 
 namespace quild {
 
@@ -15,11 +20,26 @@ class RedirectedOutput final : public ConsoleSink {
   int lineWidth() const override { return kLineWidth; }
   int columnsUsed() const override { return column_ - 1; }
   void put(unsigned char code, std::string& out) override;
+  // The same for every character of `bytes`; most texts hold none of the
+  // codes that are not simply written and counted, all of them below 0Eh.
+  void put(std::string_view bytes, std::string& out) {
+    if (findBelow(bytes, 0x0E) != bytes.size()) return putMixed(bytes, out);
+    out.append(bytes);
+    advance(bytes.size());
+  }
   void putRaw(unsigned char code, std::string& out) override;
   void takeOver(std::string&) override {}
   void giveBack(std::string&) override {}
 
  private:
+  static constexpr int kLastColumn = 32767;
+
+  void putMixed(std::string_view bytes, std::string& out);
+  // The counter only feeds the fit rule; it must not run past any bound.
+  void advance(std::size_t columns) {
+    if (column_ < kLastColumn) column_ = static_cast<int>(std::min<std::size_t>(kLastColumn, column_ + columns));
+  }
+
   int column_ = 1;
 };
 

@@ -1,27 +1,12 @@
 #include "text/Text.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 
 namespace quild {
 
 namespace {
 
 constexpr char kBlank = ' ';
-
-// Every allocation for a text goes through here, so that no memory for it
-// ends the run with "Out of string space" rather than a crash.
-template <typename Action>
-void withTextMemory(Action action) {
-  try {
-    action();
-  } catch (const std::bad_alloc&) {
-    raise(Error::OutOfStringSpace);
-  } catch (const std::length_error&) {
-    raise(Error::OutOfStringSpace);
-  }
-}
 
 void requireNotNegative(Int16 n) {
   if (n < Int16(0)) raise(Error::IllegalFunctionCall);
@@ -36,6 +21,11 @@ Text slice(const Text& s, std::size_t from, std::size_t count) {
 Text::Text(std::string_view bytes) {
   if (bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
   withTextMemory([&] { bytes_.assign(bytes); });
+}
+
+Text::Text(std::string&& bytes) {
+  if (bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
+  bytes_ = std::move(bytes);
 }
 
 void Text::append(std::string_view bytes) {

@@ -58,10 +58,7 @@ TextFiles::~TextFiles() { closeAll(); }
 
 Int16 TextFiles::nextFileNumber() const {
   std::int16_t number = 1;
-  for (const auto& [open, file] : files_) {
-    if (open != number) break;
-    ++number;
-  }
+  while (number < static_cast<std::int16_t>(files_.size()) && files_[static_cast<std::size_t>(number)]) ++number;
   return Int16(number);
 }
 
@@ -70,13 +67,14 @@ Text TextFiles::checkedName(const Text& name, Int16 number) const {
   Text normalised = normaliseName(name, host_);
   if (hasPattern(normalised)) raise(Error::BadFileName);
   if (!validNumber(number)) raise(Error::BadFileNameOrNumber);
-  if (files_.count(number.value()) != 0) raise(Error::FileAlreadyOpen);
+  if (files_[static_cast<std::size_t>(number.value())]) raise(Error::FileAlreadyOpen);
   return normalised;
 }
 
 void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opened, const Text& name) {
   try {
-    files_.emplace(number.value(), OpenFile{mode, opened.handle, opened.isDevice, name, {}});
+    files_[static_cast<std::size_t>(number.value())] =
+        std::make_unique<OpenFile>(OpenFile{mode, opened.handle, opened.isDevice, name, {}});
   } catch (const std::bad_alloc&) {
     host_.close(opened.handle);
     raise(Error::OutOfMemory);
@@ -104,9 +102,8 @@ void TextFiles::openForWriting(const Text& name, Int16 number) {
 }
 
 TextFiles::OpenFile& TextFiles::fileFor(Int16 number) {
-  const auto found = files_.find(number.value());
-  if (found == files_.end()) raise(Error::BadFileNameOrNumber);
-  return found->second;
+  if (!validNumber(number) || !files_[static_cast<std::size_t>(number.value())]) raise(Error::BadFileNameOrNumber);
+  return *files_[static_cast<std::size_t>(number.value())];
 }
 
 void TextFiles::failTransfer(DosError error) const {
@@ -115,11 +112,6 @@ void TextFiles::failTransfer(DosError error) const {
 }
 
 bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
-  if (file.putBack >= 0) {
-    byte = static_cast<unsigned char>(file.putBack);
-    file.putBack = -1;
-    return true;
-  }
   if (file.ended) return false;
   if (file.next == file.held) {
     const auto got = host_.read(file.handle, file.buffer);
@@ -144,8 +136,24 @@ Int16 TextFiles::atEnd(Int16 number) {
   if (file.mode != Mode::Reading) raise(Error::BadFileMode);
   unsigned char byte;
   if (!nextByte(file, byte)) return Int16(-1);
-  file.putBack = byte;
+  putBack(file);
   return Int16(0);
+}
+
+// The bytes from the next one on that a line takes as they are: up to the
+// first CR, LF or NUL, or end mark of a disk file, or the end of the buffer.
+std::string_view TextFiles::plainRun(const OpenFile& file) {
+  if (file.ended) return {};
+  const std::string_view held(file.buffer.data() + file.next, file.held - file.next);
+  std::size_t stop = 0;
+  // All four codes lie below 1Bh; most bytes do not, and are passed over
+  // eight at a time.
+  while ((stop += findBelow(held.substr(stop), kEndMark + 1)) < held.size()) {
+    const auto byte = static_cast<unsigned char>(held[stop]);
+    if (byte == '\r' || byte == '\n' || byte == 0 || (byte == kEndMark && !file.device)) break;
+    ++stop;
+  }
+  return held.substr(0, stop);
 }
 
 Text TextFiles::readLine(Int16 number) {
@@ -154,42 +162,62 @@ Text TextFiles::readLine(Int16 number) {
   if (file.mode != Mode::Reading) raise(Error::InputPastEndOfFile);
   unsigned char byte;
   if (!nextByte(file, byte)) raise(Error::InputPastEndOfFile);
-  std::string line;
+  putBack(file);
+  Text line;
   bool afterLineFeed = false;
-  do {
+  for (;;) {
+    if (const std::string_view run = plainRun(file); !run.empty()) {
+      if (line.size() + run.size() > kLongestLine) raise(Error::IllegalFunctionCall);
+      line.append(run);
+      file.next += run.size();
+      afterLineFeed = false;
+    }
+    if (!nextByte(file, byte)) break;
     if (byte == '\r' && !afterLineFeed) {
       unsigned char following;
-      if (nextByte(file, following) && following != '\n') file.putBack = following;
+      if (nextByte(file, following) && following != '\n') putBack(file);
       break;
     }
     if (byte == 0) continue;
     if (line.size() == kLongestLine) raise(Error::IllegalFunctionCall);
-    try {
-      line += static_cast<char>(byte);
-    } catch (const std::bad_alloc&) {
-      raise(Error::OutOfStringSpace);
-    }
+    line.append(static_cast<char>(byte));
     afterLineFeed = byte == '\n';
-  } while (nextByte(file, byte));
-  return Text(line);
+  }
+  return line;
 }
 
-void TextFiles::writeLine(Int16 number, const Text& text) {
+TextFiles::OpenFile& TextFiles::fileToWrite(Int16 number) {
   if (!validNumber(number)) raise(Error::BadFileNameOrNumber);
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Writing) raise(Error::BadFileMode);
-  const auto put = [&](std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (file.held == kBufferSize) flushBuffer(number, file);
-      const std::size_t room = std::min(kBufferSize - file.held, bytes.size());
-      std::copy_n(bytes.data(), room, file.buffer.data() + file.held);
-      file.held += room;
-      bytes.remove_prefix(room);
-    }
-  };
-  put(text.view());
-  put("\r\n");
+  return file;
+}
+
+void TextFiles::putAcross(Int16 number, OpenFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (file.held == kBufferSize) flushBuffer(number, file);
+    const std::size_t room = std::min(kBufferSize - file.held, bytes.size());
+    std::copy_n(bytes.data(), room, file.buffer.data() + file.held);
+    file.held += room;
+    bytes.remove_prefix(room);
+  }
+}
+
+void TextFiles::endLine(Int16 number, OpenFile& file) {
+  put(number, file, "\r\n");
   if (file.device) flushBuffer(number, file);
+}
+
+void TextFiles::writeLine(Int16 number, const Text& text) {
+  OpenFile& file = fileToWrite(number);
+  put(number, file, text.view());
+  endLine(number, file);
+}
+
+void TextFiles::writeLine(Int16 number, std::initializer_list<std::string_view> pieces) {
+  OpenFile& file = fileToWrite(number);
+  for (const std::string_view piece : pieces) put(number, file, piece);
+  endLine(number, file);
 }
 
 void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
@@ -203,32 +231,31 @@ void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
   if (written.count < file.held) {
     // The bytes that found room stay; the file is closed at once.
     host_.close(file.handle);
-    files_.erase(number.value());
+    files_[static_cast<std::size_t>(number.value())].reset();
     raise(Error::DiskFull);
   }
   file.held = 0;
 }
 
 void TextFiles::closeFile(Int16 number) {
-  const auto found = files_.find(number.value());
-  if (found == files_.end()) return;
-  OpenFile& file = found->second;
-  if (file.mode == Mode::Writing) flushBuffer(number, file);
-  const DosError closed = host_.close(file.handle);
-  files_.erase(found);
+  if (!validNumber(number) || !files_[static_cast<std::size_t>(number.value())]) return;
+  auto& slot = files_[static_cast<std::size_t>(number.value())];
+  if (slot->mode == Mode::Writing) flushBuffer(number, *slot);
+  const DosError closed = host_.close(slot->handle);
+  slot.reset();
   if (closed != DosError::None) failTransfer(closed);
 }
 
 void TextFiles::closeAll() {
-  while (!files_.empty()) {
-    const Int16 number(files_.begin()->first);
+  for (std::size_t number = 1; number < files_.size(); ++number) {
+    if (!files_[number]) continue;
     try {
-      closeFile(number);
+      closeFile(Int16(static_cast<std::int16_t>(number)));
     } catch (const Failure&) {
       // The run is ending already; the file is closed whatever its write said.
-      if (const auto left = files_.find(number.value()); left != files_.end()) {
-        host_.close(left->second.handle);
-        files_.erase(left);
+      if (files_[number]) {
+        host_.close(files_[number]->handle);
+        files_[number].reset();
       }
     }
   }
@@ -244,8 +271,8 @@ bool TextFiles::holdsOpen(const Text& normalisedName) const {
     }
     return true;
   };
-  for (const auto& [number, file] : files_) {
-    if (sameName(file.name.view(), normalisedName.view())) return true;
+  for (const auto& file : files_) {
+    if (file && sameName(file->name.view(), normalisedName.view())) return true;
   }
   return false;
 }

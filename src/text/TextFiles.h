@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <map>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Host.h"
 #include "text/Int16.h"
@@ -28,6 +31,8 @@ class TextFiles {
   Int16 atEnd(Int16 number);
   Text readLine(Int16 number);
   void writeLine(Int16 number, const Text& text);
+  // The pieces one after the other, as one line.
+  void writeLine(Int16 number, std::initializer_list<std::string_view> pieces);
   void closeFile(Int16 number);
   // At every end of the run: what is waiting is written, errors or not.
   void closeAll();
@@ -44,7 +49,6 @@ class TextFiles {
     std::size_t held = 0;
     std::size_t next = 0;
     bool ended = false;
-    int putBack = -1;
     bool emptyPending = true;
   };
 
@@ -52,11 +56,25 @@ class TextFiles {
   Text checkedName(const Text& name, Int16 number) const;
   void enter(Int16 number, Mode mode, const platform::OpenResult& opened, const Text& name);
   bool nextByte(OpenFile& file, unsigned char& byte);
+  // The byte just taken is delivered again next: it is still in the buffer,
+  // just before `next`.
+  static void putBack(OpenFile& file) { --file.next; }
+  static std::string_view plainRun(const OpenFile& file);
+  OpenFile& fileToWrite(Int16 number);
+  // Into the buffer; only when it fills up is a call of the system made.
+  void put(Int16 number, OpenFile& file, std::string_view bytes) {
+    if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
+    std::copy_n(bytes.data(), bytes.size(), file.buffer.data() + file.held);
+    file.held += bytes.size();
+  }
+  void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
+  void endLine(Int16 number, OpenFile& file);
   void flushBuffer(Int16 number, OpenFile& file);
   [[noreturn]] void failTransfer(platform::DosError error) const;
 
   platform::Host& host_;
-  std::map<std::int16_t, OpenFile> files_;
+  // Indexed by file number; 0 is never used.
+  std::array<std::unique_ptr<OpenFile>, 256> files_;
 };
 
 }  // namespace quild
