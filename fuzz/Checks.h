@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "process/Failure.h"
 
@@ -23,6 +26,19 @@ int failureOf(Action&& action) {
     return failure.number;
   }
   return 0;
+}
+
+// The maximal runs of non-blank characters of a line: its words, as the
+// closed form of the word splitter has them.
+inline std::vector<std::string_view> runsOfNonBlanks(std::string_view line) {
+  std::vector<std::string_view> runs;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(' ', at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    runs.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return runs;
 }
 
 }  // namespace quild::fuzz

@@ -16,6 +16,7 @@
 using namespace quild;
 using fuzz::failureOf;
 using fuzz::promise;
+using fuzz::runsOfNonBlanks;
 
 namespace {
 
@@ -37,17 +38,6 @@ Settings exampleSettings(std::int16_t descriptionLength) {
   settings.areaArg = " /aNEWFILES";
   settings.logArg = " >> C:\\TICK\\HATCH.LOG";
   return settings;
-}
-
-std::vector<std::string_view> runsOfNonBlanks(std::string_view line) {
-  std::vector<std::string_view> runs;
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(' ', at)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find(' ', at), line.size());
-    runs.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return runs;
 }
 
 bool plainPart(std::string_view part, std::size_t longest) {

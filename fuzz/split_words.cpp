@@ -16,19 +16,9 @@
 using namespace quild;
 using fuzz::failureOf;
 using fuzz::promise;
+using fuzz::runsOfNonBlanks;
 
 namespace {
-
-std::vector<std::string_view> runsOfNonBlanks(std::string_view line) {
-  std::vector<std::string_view> runs;
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(' ', at)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find(' ', at), line.size());
-    runs.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return runs;
-}
 
 // What an earlier, longer line left in a slot.
 Text leftOver(int slot) { return Text("left over " + std::to_string(slot)); }
