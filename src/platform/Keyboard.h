@@ -19,7 +19,6 @@ class Keyboard {
 
   void take();
   void release();
-  bool taken() const { return taken_; }
 
   const std::atomic<unsigned>& requests() const { return requests_; }
   unsigned takeRequests() { return requests_.exchange(0); }
