@@ -11,11 +11,6 @@ namespace {
 
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 
-void printLine(RunContext& run, const Text& text) {
-  run.console.printText(text);
-  run.console.endLine();
-}
-
 Text withBackslash(const Text& folder) {
   if (!folder.empty() && folder.at(folder.size() - 1) == '\\') return folder;
   return concat(folder, "\\");
@@ -58,7 +53,7 @@ bool store(const WordTable& words, Int16 wordCount, Settings& settings) {
 }
 
 void reportInvalidCommand(RunContext& run, const Text& word, Int16 lineNumber) {
-  printLine(run, "Invalid Command, Terminating program!");
+  run.console.printLine("Invalid Command, Terminating program!");
   run.console.printText(word);
   run.console.printText("  In line number");
   run.console.printNumber(lineNumber);
@@ -76,8 +71,8 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
   Int16 found;
   fileExists(run.host, concat(controlName, charText(Int16(0))), found);
   if (found == Int16(0)) {
-    printLine(run, "Control File not found");
-    printLine(run, "");
+    run.console.printLine("Control File not found");
+    run.console.printLine("");
     endRun();
   }
   checkBreak(run, at(22));
@@ -109,8 +104,8 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
   }
   checkBreak(run, at(27));
   run.files.closeFile(controlFile);
-  if (settings.uploadDir.empty()) printLine(run, "Upload file listing not defined with UPLOAD Statement");
-  if (settings.downloadDir.empty()) printLine(run, "Download file listing not defined with DOWNLOAD Statement");
+  if (settings.uploadDir.empty()) run.console.printLine("Upload file listing not defined with UPLOAD Statement");
+  if (settings.downloadDir.empty()) run.console.printLine("Download file listing not defined with DOWNLOAD Statement");
 }
 
 }  // namespace quild

@@ -13,17 +13,12 @@ namespace {
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 }  // namespace
 
-void RunSequence::printLine(const Text& text) {
-  run_.console.printText(text);
-  run_.console.endLine();
-}
-
 void RunSequence::printBanner() {
-  printLine("");
-  printLine("    QUILD Verion 1.01");
-  printLine("    File Echo Utility for Opus 1.03a style");
-  printLine("    file listings and Tick/Hatch 1.30");
-  printLine("");
+  run_.console.printLine("");
+  run_.console.printLine("    QUILD Verion 1.01");
+  run_.console.printLine("    File Echo Utility for Opus 1.03a style");
+  run_.console.printLine("    file listings and Tick/Hatch 1.30");
+  run_.console.printLine("");
 }
 
 void RunSequence::writeBatchFile() {
@@ -55,9 +50,9 @@ void RunSequence::execute() {
   Int16 found;
   fileExists(run_.host, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))), found);
   if (found == Int16(0)) {
-    printLine("No file listing found.  Nothing to do here.");
-    printLine("Program terminating normaly.");
-    printLine("");
+    run_.console.printLine("No file listing found.  Nothing to do here.");
+    run_.console.printLine("Program terminating normaly.");
+    run_.console.printLine("");
     endRun();
   }
   writeBatchFile();

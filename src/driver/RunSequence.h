@@ -14,7 +14,6 @@ class RunSequence {
   void execute();
 
  private:
-  void printLine(const Text& text);
   void printBanner();
   void writeBatchFile();
 

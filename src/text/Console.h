@@ -35,6 +35,11 @@ class Console {
   void printText(std::initializer_list<std::string_view> pieces);
   void printNumber(Int16 number);
   void endLine();
+  // A text printed as a line: one item, then the line end.
+  void printLine(std::string_view text) {
+    printText(text);
+    endLine();
+  }
   // Characters outside the item rules (the failure report, the key prompt).
   void writeRaw(std::string_view bytes);
 

@@ -16,8 +16,9 @@ constexpr unsigned char kEndMark = 0x1A;
 
 bool validNumber(Int16 number) { return number >= Int16(1) && number <= Int16(255); }
 
-// Opening for reading: what each refusal of the host becomes.
-Error readRefusal(DosError error) {
+// What a refusal of an open becomes; `otherwise` for any refusal not named
+// (for reading "File not found", for writing and creating "Too many files").
+Error openRefusal(DosError error, Error otherwise) {
   if (platform::isCriticalError(error)) return deviceError(error);
   switch (error) {
     case DosError::PathNotFound:
@@ -29,24 +30,7 @@ Error readRefusal(DosError error) {
     case DosError::InvalidDrive:
       return Error::DeviceUnavailable;
     default:
-      return Error::FileNotFound;
-  }
-}
-
-// Opening for writing an existing file, and creating a new one.
-Error writeRefusal(DosError error) {
-  if (platform::isCriticalError(error)) return deviceError(error);
-  switch (error) {
-    case DosError::PathNotFound:
-      return Error::PathNotFound;
-    case DosError::AccessDenied:
-      return Error::PathFileAccessError;
-    case DosError::SharingViolation:
-      return Error::PermissionDenied;
-    case DosError::InvalidDrive:
-      return Error::DeviceUnavailable;
-    default:
-      return Error::TooManyFiles;
+      return otherwise;
   }
 }
 
@@ -84,7 +68,7 @@ void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opene
 void TextFiles::openForReading(const Text& name, Int16 number) {
   const Text normalised = checkedName(name, number);
   const auto opened = host_.open(normalised.view(), platform::Access::Read);
-  if (opened.error != DosError::None) raise(readRefusal(opened.error));
+  if (opened.error != DosError::None) raise(openRefusal(opened.error, Error::FileNotFound));
   enter(number, Mode::Reading, opened, normalised);
 }
 
@@ -94,10 +78,10 @@ void TextFiles::openForWriting(const Text& name, Int16 number) {
   auto opened = host_.open(normalised.view(), platform::Access::Write);
   if (opened.error == DosError::FileNotFound) {
     const DosError created = host_.create(normalised.view());
-    if (created != DosError::None) raise(writeRefusal(created));
+    if (created != DosError::None) raise(openRefusal(created, Error::TooManyFiles));
     opened = host_.open(normalised.view(), platform::Access::Write);
   }
-  if (opened.error != DosError::None) raise(writeRefusal(opened.error));
+  if (opened.error != DosError::None) raise(openRefusal(opened.error, Error::TooManyFiles));
   enter(number, Mode::Writing, opened, normalised);
 }
 
