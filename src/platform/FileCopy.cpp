@@ -27,11 +27,22 @@ class Descriptor {
   int fd_;
 };
 
+// The folder part of a host path, with its final "/".
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool syncFolder(const std::string& folder) {
+  const Descriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return directory.valid() && (::fsync(directory.get()) == 0 || errno == EINVAL);
+}
+
 // A new file beside the target, removed again unless it was renamed into place.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& target) {
-    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    const std::string folder = folderOf(target);
     // A name starting with "." is never a DOS name, so no search finds it.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       path_ = folder + ".quild-copy-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
@@ -49,7 +60,7 @@ class TemporaryFile {
 
   int fd() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  // Closes now, so that a late write error is seen before the rename.
+  // Closes now, so that a late write error is reported.
   bool close() { return ::close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
   bool renameOnto(const std::string& target) {
     renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
@@ -93,10 +104,13 @@ CopyFailure copyReplacing(const std::string& source, const std::string& target) 
   if (!copy.valid()) return writeFailure(errno);
   if (const CopyFailure poured = pour(in.get(), copy.fd()); poured != CopyFailure::None) return poured;
   const timespec times[2] = {info.st_atim, info.st_mtim};
-  if (::fsync(copy.fd()) != 0) return writeFailure(errno);
   ::futimens(copy.fd(), times);
-  if (!copy.close()) return writeFailure(errno);
-  return copy.renameOnto(target) ? CopyFailure::None : CopyFailure::CreateFailed;
+  if (!copy.renameOnto(target)) return CopyFailure::CreateFailed;
+  // A batch file deletes the upload right after its copy, so the copy, under
+  // its final name, must be on the disk before this returns. Syncing after the
+  // rename makes one sync of the file carry its name as well.
+  if (::fsync(copy.fd()) != 0 || !syncFolder(folderOf(target))) return writeFailure(errno);
+  return copy.close() ? CopyFailure::None : writeFailure(errno);
 }
 
 CopyFailure copyIntoDevice(const std::string& source, const std::string& device) {

@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/DosCase.h"
 #include "platform/DosPattern.h"
 #include "platform/ErrnoMap.h"
+#include "platform/HostFiles.h"
 #include "platform/Keyboard.h"
 #include "platform/Spawn.h"
 #include "platform/TerminalMode.h"
@@ -161,6 +163,14 @@ FindResult PosixHost::find(std::string_view pattern) {
   if (folder.error != DosError::None || folder.device) {
     return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};
   }
+  // A plain short name matches only itself, so it is looked up as the name
+  // reported will be, not searched for: reading a folder of thousands of
+  // uploads for every DEL would cost more than the rest of the command.
+  if (!DosPattern::hasWildcards(namePart) && DosPattern::isShortName(namePart)) {
+    std::string name = dosUpperCase(namePart);
+    const auto entry = entryIgnoringCase(folder.path, name);
+    if (entry && kindOf(*entry) == FileKind::File) return {DosError::None, {std::move(name)}};
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
   if (!dir) return {DosError::FileNotFound, {}};
   const DosPattern matcher(namePart);
@@ -175,12 +185,7 @@ FindResult PosixHost::find(std::string_view pattern) {
   }
   std::sort(hostNames.begin(), hostNames.end());
   FindResult result;
-  for (auto& name : hostNames) {
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-    }
-    result.names.push_back(std::move(name));
-  }
+  for (const auto& name : hostNames) result.names.push_back(dosUpperCase(name));
   if (result.names.empty()) result.error = DosError::FileNotFound;
   return result;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,36 @@ TEST(CommandDeleteTest, DeletesWhatTheWildcardsMatch) {
     EXPECT_EQ(tree.run(c.line, "up").out, "");
     for (const auto& name : c.gone) EXPECT_FALSE(tree.exists(name)) << name;
     for (const auto& name : c.kept) EXPECT_TRUE(tree.exists(name)) << name;
+    EXPECT_TRUE(tree.exists("up/SUB.TXT"));
+  }
+}
+
+TEST(CommandDeleteTest, APlainNameDeletesTheOneFileItNames) {
+  struct Case {
+    std::string line;
+    std::string out;
+    std::vector<std::string> gone;
+  };
+  const std::vector<Case> cases{
+      {"DEL C:\\UP\\DUP.ZIP", "", {"up/DUP.ZIP"}},
+      {"DEL C:\\UP\\dup.zip", "", {"up/DUP.ZIP"}},
+      {"DEL C:\\UP\\Dup.Zip", "", {"up/DUP.ZIP"}},
+      {"DEL C:\\UP\\D*.ZIP", "", {"up/DUP.ZIP", "up/dup.zip"}},
+      {"DEL C:\\UP\\game.zip", "", {"up/Game.Zip"}},
+      {"DEL C:\\UP\\GAMEFILES.ZIP", "", {"up/GAMEFILE.ZIP"}},
+      {"DEL C:\\UP\\SUB.TXT", "File not found\r\n", {}},
+  };
+  const std::vector<std::string> all{"up/DUP.ZIP", "up/dup.zip", "up/Game.Zip", "up/GAMEFILE.ZIP"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CommandTree tree;
+    for (const auto& name : all) tree.write(name, "x");
+    tree.mkdir("up/SUB.TXT");
+    EXPECT_EQ(tree.run(c.line).out, c.out);
+    for (const auto& name : all) {
+      const bool gone = std::find(c.gone.begin(), c.gone.end(), name) != c.gone.end();
+      EXPECT_EQ(tree.exists(name), !gone) << name;
+    }
     EXPECT_TRUE(tree.exists("up/SUB.TXT"));
   }
 }
