@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
 
   run.files.openForWriting(Text("OUT.BAT"), kBatch);
   Text line(given);
-  const int failure = failureOf([&] { writeEntryCommands(run, settings, words, line, kBatch); });
+  const int failure = failureOf([&] { EntryWriter(settings, words).writeEntryCommands(run, line, kBatch); });
   run.files.closeFile(kBatch);
   drive.host().output.clear();
   const auto lines = batchLines(drive.read("OUT.BAT"));

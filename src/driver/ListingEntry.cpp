@@ -70,33 +70,6 @@ Text doubledPercents(const Text& text, bool blankSpecials) {
   return Text(std::move(safe));
 }
 
-// Words 2 to the last, each followed by a blank, then trimmed at the right
-// end and cut to `descriptionLength`: since no word holds a blank and only the
-// last can be empty, that is the non-empty words joined by single blanks, as
-// far as the cut.
-Text descriptionOf(const WordTable& words, Int16 wordCount, Int16 descriptionLength) {
-  if (wordCount == Int16(1)) return "No description given";
-  std::size_t joined = 0;
-  for (Int16 word(2); word <= wordCount; ++word) {
-    if (const std::size_t size = words[word.value()].size(); size > 0) joined += (joined > 0 ? 1 : 0) + size;
-  }
-  if (static_cast<long>(joined) > descriptionLength.value()) {
-    if (descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
-    joined = static_cast<std::size_t>(descriptionLength.value());
-  }
-  // Made all blanks first, so that only the words need copying.
-  std::string description;
-  withTextMemory([&] { description.assign(joined, ' '); });
-  std::size_t at = 0;
-  for (Int16 word(2); word <= wordCount && at < joined; ++word) {
-    const std::string_view text = words[word.value()].view();
-    if (text.empty()) continue;
-    if (at > 0) ++at;
-    at += text.copy(description.data() + at, joined - at);
-  }
-  return Text(std::move(description));
-}
-
 // The name, filled with blanks to the description's column, and the text.
 void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
   const std::size_t fill = name.size() < kNameColumn ? kNameColumn - name.size() : 1;
@@ -125,40 +98,73 @@ Text batchSafeName(const Text& fileName) { return doubledPercents(fileName, fals
 
 Text batchSafeDescription(const Text& description) { return doubledPercents(description, true); }
 
-void writeEntryCommands(RunContext& run, const Settings& settings, WordTable& words, Text& line,
-                        Int16 batchFile) {
+EntryWriter::EntryWriter(const Settings& settings, WordTable& words) : settings_(settings), words_(words) {
+  withTextMemory([&] {
+    copyHead_ = "Copy " + settings.uploadDir.bytes();
+    copyMiddle_ = " " + settings.downloadDir.bytes();
+    hatchHead_ = settings.hatchProgram.bytes() + settings.hatchConfigArg.bytes() + settings.areaArg.bytes() + " /f";
+    deleteHead_ = "DEL " + settings.uploadDir.bytes();
+  });
+}
+
+// Words 2 to the last, each followed by a blank, then trimmed at the right
+// end and cut to `descriptionLength`: since no word holds a blank and only the
+// last can be empty, that is the non-empty words joined by single blanks, as
+// far as the cut.
+void EntryWriter::describe(Int16 wordCount) {
+  if (wordCount == Int16(1)) return entry_.description.assign("No description given");
+  std::size_t joined = 0;
+  for (Int16 word(2); word <= wordCount; ++word) {
+    if (const std::size_t size = words_[word.value()].size(); size > 0) joined += (joined > 0 ? 1 : 0) + size;
+  }
+  if (static_cast<long>(joined) > settings_.descriptionLength.value()) {
+    if (settings_.descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
+    joined = static_cast<std::size_t>(settings_.descriptionLength.value());
+  }
+  // Made all blanks first, so that only the words need copying.
+  withTextMemory([&] { joining_.assign(joined, ' '); });
+  std::size_t at = 0;
+  for (Int16 word(2); word <= wordCount && at < joined; ++word) {
+    const std::string_view text = words_[word.value()].view();
+    if (text.empty()) continue;
+    if (at > 0) ++at;
+    at += text.copy(joining_.data() + at, joined - at);
+  }
+  entry_.description.assign(joining_);
+}
+
+void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {
   checkBreak(run, at(40));
   Int16 wordCount;
-  splitWords(run, line, wordCount, words);
+  splitWords(run, line, wordCount, words_);
   checkBreak(run, at(41));
   if (wordCount == Int16(0)) return;
-  const Text& word = words[1];
+  const Text& word = words_[1];
   if (!isPlainFileName(word)) {
     if (!word.empty()) printScreenLine(run, word, "Skipped: not a plain file name");
     return;
   }
   checkBreak(run, at(42));
-  const ListingEntry entry{word, descriptionOf(words, wordCount, settings.descriptionLength)};
+  entry_.fileName = word;
+  describe(wordCount);
   checkBreak(run, at(43));
-  printScreenLine(run, entry.fileName, entry.description.view());
+  printScreenLine(run, entry_.fileName, entry_.description.view());
 
   checkBreak(run, at(44));
   // Most names and descriptions go into the batch file as they are.
   Text safeName;
   Text safeDescription;
-  const std::string_view name = changedInBatch(entry.fileName.view(), false)
-                                    ? (safeName = batchSafeName(entry.fileName)).view()
-                                    : entry.fileName.view();
-  const std::string_view description = changedInBatch(entry.description.view(), true)
-                                           ? (safeDescription = batchSafeDescription(entry.description)).view()
-                                           : entry.description.view();
-  writeBatchLine(run, batchFile, {"Copy ", settings.uploadDir.view(), name, " ", settings.downloadDir.view(), name,
-                                  " > NUL"});
+  const std::string_view name = changedInBatch(entry_.fileName.view(), false)
+                                    ? (safeName = batchSafeName(entry_.fileName)).view()
+                                    : entry_.fileName.view();
+  const std::string_view description = changedInBatch(entry_.description.view(), true)
+                                           ? (safeDescription = batchSafeDescription(entry_.description)).view()
+                                           : entry_.description.view();
+  writeBatchLine(run, batchFile, {copyHead_, name, copyMiddle_, name, " > NUL"});
   checkBreak(run, at(45));
-  writeBatchLine(run, batchFile, {settings.hatchProgram.view(), settings.hatchConfigArg.view(),
-                                  settings.areaArg.view(), " /f", name, " /d", description, settings.logArg.view()});
+  writeBatchLine(run, batchFile, {hatchHead_, name, " /d", description, settings_.logArg.view()});
   checkBreak(run, at(46));
-  writeBatchLine(run, batchFile, {"DEL ", settings.uploadDir.view(), name});
+  writeBatchLine(run, batchFile, {deleteHead_, name});
 }
 
 }  // namespace quild

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "driver/Settings.h"
 #include "process/RunContext.h"
 #include "text/WordSplitter.h"
@@ -23,9 +25,28 @@ bool isPlainFileName(const Text& word);
 Text batchSafeName(const Text& fileName);
 Text batchSafeDescription(const Text& description);
 
-// Turns one listing line into its screen line and three batch lines; a line
-// that names no plain file shows why and writes nothing. Empties `line`.
-void writeEntryCommands(RunContext& run, const Settings& settings, WordTable& words, Text& line,
-                        Int16 batchFile);
+// Turns listing lines into screen lines and batch lines. Made once for the
+// listing, it joins the parts of the batch lines that are the same for every
+// entry once, and keeps the storage of the entry it rebuilds for every line.
+class EntryWriter {
+ public:
+  EntryWriter(const Settings& settings, WordTable& words);
+
+  // One line: its screen line and three batch lines; a line that names no
+  // plain file shows why and writes nothing. Empties `line`.
+  void writeEntryCommands(RunContext& run, Text& line, Int16 batchFile);
+
+ private:
+  void describe(Int16 wordCount);
+
+  const Settings& settings_;
+  WordTable& words_;
+  ListingEntry entry_;
+  std::string joining_;      // where the description is put together
+  std::string copyHead_;     // "Copy " and the upload folder
+  std::string copyMiddle_;   // " " and the download folder
+  std::string hatchHead_;    // the Hatch program, its first two arguments, " /f"
+  std::string deleteHead_;   // "DEL " and the upload folder
+};
 
 }  // namespace quild

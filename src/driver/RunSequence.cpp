@@ -29,10 +29,12 @@ void RunSequence::writeBatchFile() {
   run_.files.openForWriting(settings_.batchName, batch);
   checkBreak(run_, at(5));
   if (!settings_.headerLine.empty()) run_.files.writeLine(batch, settings_.headerLine);
+  EntryWriter entries(settings_, words_);
+  Text line;
   while (run_.files.atEnd(listing) == Int16(0)) {
     checkBreak(run_, at(6));
-    Text line = run_.files.readLine(listing);
-    writeEntryCommands(run_, settings_, words_, line, batch);
+    run_.files.readLine(listing, line);
+    entries.writeEntryCommands(run_, line, batch);
   }
   checkBreak(run_, at(7));
   run_.files.writeLine(batch, concat(concat("DEL ", settings_.uploadDir), settings_.listName));

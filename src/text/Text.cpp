@@ -28,12 +28,6 @@ Text::Text(std::string&& bytes) {
   bytes_ = std::move(bytes);
 }
 
-void Text::append(std::string_view bytes) {
-  if (bytes_.size() + bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
-  withTextMemory([&] { bytes_.append(bytes); });
-}
-
-void Text::append(char code) { append(std::string_view(&code, 1)); }
 
 Text concat(const Text& a, const Text& b) {
   Text result = a;

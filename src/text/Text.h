@@ -47,9 +47,22 @@ class Text {
   unsigned char at(std::size_t index) const { return static_cast<unsigned char>(bytes_[index]); }
 
   void append(const Text& other) { append(other.view()); }
-  void append(std::string_view bytes);
+  // Inline, since words and lines are built from short runs many times a line.
+  void append(std::string_view bytes) {
+    if (bytes_.size() + bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
+    if (bytes_.capacity() - bytes_.size() >= bytes.size()) {
+      bytes_.append(bytes);  // no memory to find
+    } else {
+      withTextMemory([&] { bytes_.append(bytes); });
+    }
+  }
   void append(const char* bytes) { append(std::string_view(bytes)); }
-  void append(char code);
+  void append(char code) { append(std::string_view(&code, 1)); }
+  // Replaces the text, keeping its storage.
+  void assign(std::string_view bytes) {
+    if (bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
+    withTextMemory([&] { bytes_.assign(bytes); });
+  }
   void clear() { bytes_.clear(); }
 
   friend bool operator==(const Text&, const Text&) = default;

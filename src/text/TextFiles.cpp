@@ -141,13 +141,19 @@ std::string_view TextFiles::plainRun(const OpenFile& file) {
 }
 
 Text TextFiles::readLine(Int16 number) {
+  Text line;
+  readLine(number, line);
+  return line;
+}
+
+void TextFiles::readLine(Int16 number, Text& line) {
   if (!validNumber(number)) raise(Error::BadFileNameOrNumber);
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::InputPastEndOfFile);
   unsigned char byte;
   if (!nextByte(file, byte)) raise(Error::InputPastEndOfFile);
   putBack(file);
-  Text line;
+  line.clear();
   bool afterLineFeed = false;
   for (;;) {
     if (const std::string_view run = plainRun(file); !run.empty()) {
@@ -167,7 +173,6 @@ Text TextFiles::readLine(Int16 number) {
     line.append(static_cast<char>(byte));
     afterLineFeed = byte == '\n';
   }
-  return line;
 }
 
 TextFiles::OpenFile& TextFiles::fileToWrite(Int16 number) {

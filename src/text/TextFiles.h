@@ -30,6 +30,8 @@ class TextFiles {
   void openForWriting(const Text& name, Int16 number);
   Int16 atEnd(Int16 number);
   Text readLine(Int16 number);
+  // The same into `line`, whose storage is kept from line to line.
+  void readLine(Int16 number, Text& line);
   void writeLine(Int16 number, const Text& text);
   // The pieces one after the other, as one line.
   void writeLine(Int16 number, std::initializer_list<std::string_view> pieces);

@@ -36,7 +36,7 @@ Translation translate(const std::string& line, const Settings& settings = exampl
   WordTable words;
   Text text(line);
   Translation result;
-  result.failure = failureOf([&] { writeEntryCommands(run.context(), settings, words, text, Int16(1)); });
+  result.failure = failureOf([&] { EntryWriter(settings, words).writeEntryCommands(run.context(), text, Int16(1)); });
   EXPECT_TRUE(result.failure != 0 || text.empty());
   files.closeAll();
   result.screen = run.output();
