@@ -113,9 +113,10 @@ EntryWriter::EntryWriter(const Settings& settings, WordTable& words) : settings_
 // far as the cut.
 void EntryWriter::describe(Int16 wordCount) {
   if (wordCount == Int16(1)) return entry_.description.assign("No description given");
+  const int last = wordCount.value();
   std::size_t joined = 0;
-  for (Int16 word(2); word <= wordCount; ++word) {
-    if (const std::size_t size = words_[word.value()].size(); size > 0) joined += (joined > 0 ? 1 : 0) + size;
+  for (int word = 2; word <= last; ++word) {
+    if (const std::size_t size = words_[word].size(); size > 0) joined += (joined > 0 ? 1 : 0) + size;
   }
   if (static_cast<long>(joined) > settings_.descriptionLength.value()) {
     if (settings_.descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
@@ -124,8 +125,8 @@ void EntryWriter::describe(Int16 wordCount) {
   // Made all blanks first, so that only the words need copying.
   withTextMemory([&] { joining_.assign(joined, ' '); });
   std::size_t at = 0;
-  for (Int16 word(2); word <= wordCount && at < joined; ++word) {
-    const std::string_view text = words_[word.value()].view();
+  for (int word = 2; word <= last && at < joined; ++word) {
+    const std::string_view text = words_[word].view();
     if (text.empty()) continue;
     if (at > 0) ++at;
     at += text.copy(joining_.data() + at, joined - at);

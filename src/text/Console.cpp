@@ -53,6 +53,15 @@ void Console::writeRaw(std::string_view bytes) {
 void Console::printText(std::initializer_list<std::string_view> pieces) {
   std::size_t size = 0;
   for (const std::string_view piece : pieces) size += piece.size();
+  if (redirected_ != nullptr) {
+    // The common case, a listing's worth of lines into a file, in one go; a
+    // redirected console is never echoed to the printer.
+    const int used = redirected_->columnsUsed();
+    if (used > 0 && static_cast<long>(size) > redirected_->lineWidth() - used) redirected_->put('\r', pending_);
+    for (const std::string_view piece : pieces) redirected_->put(piece, pending_);
+    if (pending_.size() >= kFlushSize) flush();
+    return;
+  }
   const int left = sink_->lineWidth() - sink_->columnsUsed();
   if (sink_->columnsUsed() > 0 && static_cast<long>(size) > left) put("\r");
   if (printerEcho_ && sink_->onScreen()) {
