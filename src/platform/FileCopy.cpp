@@ -33,9 +33,11 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A folder that cannot be opened for reading (write and search rights only)
+// cannot be synced either, and does not fail the copy; a sync that fails does.
 bool syncFolder(const std::string& folder) {
   const Descriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return directory.valid() && (::fsync(directory.get()) == 0 || errno == EINVAL);
+  return !directory.valid() || ::fsync(directory.get()) == 0 || errno == EINVAL;
 }
 
 // A new file beside the target, removed again unless it was renamed into place.
@@ -60,7 +62,7 @@ class TemporaryFile {
 
   int fd() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  // Closes now, so that a late write error is reported.
+  // Closes now, so that a late write error is seen before the rename.
   bool close() { return ::close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
   bool renameOnto(const std::string& target) {
     renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
@@ -105,12 +107,13 @@ CopyFailure copyReplacing(const std::string& source, const std::string& target) 
   if (const CopyFailure poured = pour(in.get(), copy.fd()); poured != CopyFailure::None) return poured;
   const timespec times[2] = {info.st_atim, info.st_mtim};
   ::futimens(copy.fd(), times);
+  // A batch file deletes the upload right after its copy, so the copy must be
+  // on the disk before this returns: its bytes before it replaces the target,
+  // so that a failure still leaves the target as it was, and its name after.
+  if (::fsync(copy.fd()) != 0) return writeFailure(errno);
+  if (!copy.close()) return writeFailure(errno);
   if (!copy.renameOnto(target)) return CopyFailure::CreateFailed;
-  // A batch file deletes the upload right after its copy, so the copy, under
-  // its final name, must be on the disk before this returns. Syncing after the
-  // rename makes one sync of the file carry its name as well.
-  if (::fsync(copy.fd()) != 0 || !syncFolder(folderOf(target))) return writeFailure(errno);
-  return copy.close() ? CopyFailure::None : writeFailure(errno);
+  return syncFolder(folderOf(target)) ? CopyFailure::None : writeFailure(errno);
 }
 
 CopyFailure copyIntoDevice(const std::string& source, const std::string& device) {
