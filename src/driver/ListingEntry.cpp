@@ -78,11 +78,11 @@ void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
 }
 
 // A batch line is a text, so it holds at most the longest text.
-void writeBatchLine(RunContext& run, Int16 batchFile, std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (const std::string_view piece : pieces) size += piece.size();
+template <typename... Pieces>
+void writeBatchLine(RunContext& run, Int16 batchFile, const Pieces&... pieces) {
+  const std::size_t size = (std::string_view(pieces).size() + ...);
   if (size > Text::kMaxLength) raise(Error::IllegalFunctionCall);
-  run.files.writeLine(batchFile, pieces);
+  run.files.writeLine(batchFile, pieces...);
 }
 
 }  // namespace
@@ -161,11 +161,11 @@ void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFil
   const std::string_view description = changedInBatch(entry_.description.view(), true)
                                            ? (safeDescription = batchSafeDescription(entry_.description)).view()
                                            : entry_.description.view();
-  writeBatchLine(run, batchFile, {copyHead_, name, copyMiddle_, name, " > NUL"});
+  writeBatchLine(run, batchFile, copyHead_, name, copyMiddle_, name, " > NUL");
   checkBreak(run, at(45));
-  writeBatchLine(run, batchFile, {hatchHead_, name, " /d", description, settings_.logArg.view()});
+  writeBatchLine(run, batchFile, hatchHead_, name, " /d", description, settings_.logArg.view());
   checkBreak(run, at(46));
-  writeBatchLine(run, batchFile, {deleteHead_, name});
+  writeBatchLine(run, batchFile, deleteHead_, name);
 }
 
 }  // namespace quild

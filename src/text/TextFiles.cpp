@@ -203,12 +203,6 @@ void TextFiles::writeLine(Int16 number, const Text& text) {
   endLine(number, file);
 }
 
-void TextFiles::writeLine(Int16 number, std::initializer_list<std::string_view> pieces) {
-  OpenFile& file = fileToWrite(number);
-  for (const std::string_view piece : pieces) put(number, file, piece);
-  endLine(number, file);
-}
-
 void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
   if (file.emptyPending) {
     file.emptyPending = false;

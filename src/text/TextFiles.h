@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -33,8 +34,15 @@ class TextFiles {
   // The same into `line`, whose storage is kept from line to line.
   void readLine(Int16 number, Text& line);
   void writeLine(Int16 number, const Text& text);
-  // The pieces one after the other, as one line.
-  void writeLine(Int16 number, std::initializer_list<std::string_view> pieces);
+  // The pieces (texts of the system's own: strings, views, literals) one
+  // after the other, as one line. Each piece is put where it stands, so that
+  // the copy of a piece of fixed length never waits on a guess.
+  template <typename... Pieces>
+  void writeLine(Int16 number, const Pieces&... pieces) {
+    OpenFile& file = fileToWrite(number);
+    (put(number, file, std::string_view(pieces)), ...);
+    endLine(number, file);
+  }
   void closeFile(Int16 number);
   // At every end of the run: what is waiting is written, errors or not.
   void closeAll();
@@ -66,8 +74,25 @@ class TextFiles {
   // Into the buffer; only when it fills up is a call of the system made.
   void put(Int16 number, OpenFile& file, std::string_view bytes) {
     if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
-    std::copy_n(bytes.data(), bytes.size(), file.buffer.data() + file.held);
+    copyShort(file.buffer.data() + file.held, bytes);
     file.held += bytes.size();
+  }
+  // Most pieces of a line are a few bytes long: copied in two overlapping
+  // moves of a fixed size rather than through a call.
+  static void copyShort(char* to, std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    const char* from = bytes.data();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
   }
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);
