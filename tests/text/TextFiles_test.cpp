@@ -92,6 +92,21 @@ TEST_F(TextFilesTest, WritesGoOutIn512BytePieces) {
   EXPECT_EQ(tree.read("BIG.TXT").size(), 10000u);
 }
 
+TEST_F(TextFilesTest, PiecesOfEveryLengthMakeOneLine) {
+  // Pieces of 0 to 40 bytes, each of its own letter, two to a line, so that
+  // short and long ones meet and some lines cross a 512-byte buffer.
+  files.openForWriting(Text("pieces.txt"), Int16(1));
+  std::string expected;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    const std::string first(n, static_cast<char>('a' + n % 26));
+    const std::string second(40 - n, static_cast<char>('A' + n % 26));
+    files.writeLine(Int16(1), first, std::string_view(second), "|");
+    expected += first + second + "|\r\n";
+  }
+  files.closeFile(Int16(1));
+  EXPECT_EQ(tree.read("PIECES.TXT"), expected);
+}
+
 TEST_F(TextFilesTest, FileNumbers) {
   tree.write("a.txt", "a");
   files.openForReading(Text("a.txt"), Int16(1));
