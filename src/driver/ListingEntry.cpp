@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "process/Termination.h"
+#include "text/ShortCopy.h"
 
 namespace quild {
 
@@ -122,16 +122,19 @@ void EntryWriter::describe(Int16 wordCount) {
     if (settings_.descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
     joined = static_cast<std::size_t>(settings_.descriptionLength.value());
   }
-  // Made all blanks first, so that only the words need copying.
-  withTextMemory([&] { joining_.assign(joined, ' '); });
+  // The words and their blanks go into storage kept from line to line, which
+  // only ever grows.
+  if (joining_.size() < joined) withTextMemory([&] { joining_.resize(joined); });
   std::size_t at = 0;
   for (int word = 2; word <= last && at < joined; ++word) {
     const std::string_view text = words_[word].view();
     if (text.empty()) continue;
-    if (at > 0) ++at;
-    at += text.copy(joining_.data() + at, joined - at);
+    if (at > 0) joining_[at++] = ' ';
+    const std::string_view part = text.substr(0, joined - at);
+    copyShort(joining_.data() + at, part);
+    at += part.size();
   }
-  entry_.description.assign(joining_);
+  entry_.description.assign(std::string_view(joining_).substr(0, joined));
 }
 
 void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Host.h"
 #include "text/Int16.h"
+#include "text/ShortCopy.h"
 #include "text/Text.h"
 
 namespace quild {
@@ -76,23 +75,6 @@ class TextFiles {
     if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
     copyShort(file.buffer.data() + file.held, bytes);
     file.held += bytes.size();
-  }
-  // Most pieces of a line are a few bytes long: copied in two overlapping
-  // moves of a fixed size rather than through a call.
-  static void copyShort(char* to, std::string_view bytes) {
-    const std::size_t n = bytes.size();
-    const char* from = bytes.data();
-    if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n < 4) {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    } else {
-      std::memcpy(to, from, n);
-    }
   }
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);
