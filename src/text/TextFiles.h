@@ -33,9 +33,9 @@ class TextFiles {
   // The same into `line`, whose storage is kept from line to line.
   void readLine(Int16 number, Text& line);
   void writeLine(Int16 number, const Text& text);
-  // The pieces (texts of the system's own: strings, views, literals) one
-  // after the other, as one line. Each piece is put where it stands, so that
-  // the copy of a piece of fixed length never waits on a guess.
+  // The pieces (strings, views or literals) one after the other, as one
+  // line. The pieces are put one by one in the caller's code, so that the
+  // copy of a piece of fixed length takes the same way every time.
   template <typename... Pieces>
   void writeLine(Int16 number, const Pieces&... pieces) {
     OpenFile& file = fileToWrite(number);
