@@ -8,8 +8,18 @@
 namespace quild {
 
 namespace {
+
 constexpr std::size_t kFlushSize = 8192;
+
+// The fit rule: an item that does not fit in what is left of a line that
+// holds something already starts on a new line.
+template <typename Sink>
+bool startsNewLine(const Sink& sink, std::size_t itemSize) {
+  const int used = sink.columnsUsed();
+  return used > 0 && static_cast<long>(itemSize) > sink.lineWidth() - used;
 }
+
+}  // namespace
 
 Console::Console(platform::Host& host, std::unique_ptr<ConsoleSink> sink)
     : host_(host), sink_(std::move(sink)), redirected_(dynamic_cast<RedirectedOutput*>(sink_.get())) {
@@ -56,14 +66,12 @@ void Console::printText(std::initializer_list<std::string_view> pieces) {
   if (redirected_ != nullptr) {
     // The common case, a listing's worth of lines into a file, in one go; a
     // redirected console is never echoed to the printer.
-    const int used = redirected_->columnsUsed();
-    if (used > 0 && static_cast<long>(size) > redirected_->lineWidth() - used) redirected_->put('\r', pending_);
+    if (startsNewLine(*redirected_, size)) redirected_->put('\r', pending_);
     for (const std::string_view piece : pieces) redirected_->put(piece, pending_);
     if (pending_.size() >= kFlushSize) flush();
     return;
   }
-  const int left = sink_->lineWidth() - sink_->columnsUsed();
-  if (sink_->columnsUsed() > 0 && static_cast<long>(size) > left) put("\r");
+  if (startsNewLine(*sink_, size)) put("\r");
   if (printerEcho_ && sink_->onScreen()) {
     // The printer takes the item in one piece, as it takes any other.
     std::string item;
