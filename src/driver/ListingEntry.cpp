@@ -72,8 +72,15 @@ Text doubledPercents(const Text& text, bool blankSpecials) {
 
 // The name, filled with blanks to the description's column, and the text.
 void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
-  const std::size_t fill = name.size() < kNameColumn ? kNameColumn - name.size() : 1;
-  run.console.printText({name.view(), kFill.substr(0, fill), text});
+  if (name.size() < kNameColumn) {
+    // Name and blanks as one piece of fixed length.
+    std::array<char, kNameColumn> head;
+    std::copy_n(kFill.data(), kNameColumn, head.data());
+    copyShort(head.data(), name.view());
+    run.console.printText({std::string_view(head.data(), head.size()), text});
+  } else {
+    run.console.printText({name.view(), " ", text});
+  }
   run.console.endLine();
 }
 
