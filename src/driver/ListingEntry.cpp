@@ -15,7 +15,6 @@ namespace {
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 constexpr std::string_view kReserved = "\"*+,./:;<=>?[\\]|";
 constexpr std::size_t kNameColumn = 14;
-constexpr std::string_view kFill = "              ";
 
 // The bytes that may not stand in either part of a plain name.
 constexpr std::array<bool, 256> kNotInName = [] {
@@ -75,7 +74,7 @@ void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
   if (name.size() < kNameColumn) {
     // Name and blanks as one piece of fixed length.
     std::array<char, kNameColumn> head;
-    std::copy_n(kFill.data(), kNameColumn, head.data());
+    head.fill(' ');
     copyShort(head.data(), name.view());
     run.console.printText({std::string_view(head.data(), head.size()), text});
   } else {
