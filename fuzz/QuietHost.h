@@ -25,6 +25,7 @@ class QuietHost final : public platform::Host {
   platform::DosError truncate(int handle) override { return real_.truncate(handle); }
   platform::DosError close(int handle) override { return real_.close(handle); }
   platform::FindResult find(std::string_view pattern) override { return real_.find(pattern); }
+  platform::OpenResult holdFolderOf(std::string_view name) override { return real_.holdFolderOf(name); }
   platform::DosError remove(std::string_view name) override { return real_.remove(name); }
   char currentDrive() override { return real_.currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return real_.currentDirectory(drive); }
@@ -33,6 +34,7 @@ class QuietHost final : public platform::Host {
   platform::TerminalSize terminalSize() override { return {}; }
   bool utf8Terminal() override { return false; }
   void writeOutput(std::string_view bytes) override { output.append(bytes); }
+  void writeError(std::string_view bytes) override { output.append(bytes); }
   std::optional<std::pair<int, int>> cursorPosition() override { return std::nullopt; }
 
   void takeKeyboard() override {}

@@ -3,7 +3,6 @@
 // them, with atEnd asked before each), bit 7 whether atEnd is asked before
 // each line; the other bytes are the file.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,60 +21,54 @@ namespace {
 constexpr std::size_t kLongestLine = 32766;
 const Int16 kFile(1);
 
-// Follows the lines through the bytes the file delivers, NULs removed: each
-// line must stand at the current position and end at a CR that does not
-// follow an LF, or at the end of the data; an LF right after that CR is taken
-// with it. A NUL between the CR and the LF may keep them apart, so with NULs
-// in the file such an LF may also begin the next line.
-class LineWalk {
+// The reading rules, one byte at a time, as plainly as they can be put: the
+// lines of the file as the program must deliver them. A file's first line end
+// decides its kind: a CR makes it a DOS file (CR or CR LF ends a line, an LF
+// stays in it, and so does a CR that directly follows LFs), an LF a Linux file
+// (LF ends a line, taking a CR right before it along). NUL is dropped.
+class ReferenceReader {
  public:
-  LineWalk(std::string_view bytes, bool withNuls) : bytes_(bytes), withNuls_(withNuls) {}
+  explicit ReferenceReader(std::string_view data) : data_(data) {}
 
-  // Where the next line may begin: after the LF, or at it.
-  std::size_t start() const { return pos_ + (openLf_ ? 1 : 0); }
-  bool consumed() const { return start() == bytes_.size(); }
-  bool mayBeConsumed() const { return pos_ == bytes_.size() || consumed(); }
+  bool atEnd() const { return pos_ == data_.size(); }
 
-  void take(std::string_view line) {
-    std::size_t from = start();
-    if (openLf_ && !fits(from, line)) from = pos_;
-    promise(bytes_.substr(from, line.size()) == line, "a line is the next bytes of the file, without NULs");
-    const std::size_t end = from + line.size();
-    promise(end == bytes_.size() || bytes_[end] == '\r', "a line ends at a CR or at the end of the data");
-    if (end == bytes_.size()) {
-      pos_ = end;
-      openLf_ = false;
-      return;
+  // The next line and whether it would be longer than a line can be.
+  std::string next(bool& tooLong) {
+    std::string line;
+    bool afterLineFeed = false;
+    while (pos_ < data_.size()) {
+      const char c = data_[pos_++];
+      if (c == '\n' && kind_ != Kind::Dos) {
+        kind_ = Kind::Unix;
+        break;
+      }
+      if (c == '\r' && endsLine(afterLineFeed)) break;
+      if (c == '\0') continue;
+      line += c;
+      afterLineFeed = c == '\n';
     }
-    promise(line.empty() || line.back() != '\n', "a CR that follows an LF stays in the line");
-    pos_ = end + 1;
-    openLf_ = pos_ < bytes_.size() && bytes_[pos_] == '\n';
-    if (openLf_ && !withNuls_) {
-      ++pos_;
-      openLf_ = false;
-    }
+    tooLong = line.size() > kLongestLine;
+    return line;
   }
-
-  // For error 5: how long the next line can be.
-  std::size_t longestPending() const { return std::max(pendingLength(start()), pendingLength(pos_)); }
 
  private:
-  bool fits(std::size_t from, std::string_view line) const {
-    const std::size_t end = from + line.size();
-    return bytes_.substr(from, line.size()) == line && (end == bytes_.size() || bytes_[end] == '\r');
+  enum class Kind { Unknown, Dos, Unix };
+
+  bool endsLine(bool afterLineFeed) {
+    const bool lineFeed = pos_ < data_.size() && data_[pos_] == '\n';
+    if (kind_ == Kind::Unix) {
+      if (lineFeed) ++pos_;
+      return lineFeed;
+    }
+    if (afterLineFeed) return false;
+    kind_ = Kind::Dos;
+    if (lineFeed) ++pos_;
+    return true;
   }
 
-  // The length of the line that begins at `from`, up to its ending CR.
-  std::size_t pendingLength(std::size_t from) const {
-    std::size_t end = from;
-    while (end < bytes_.size() && !(bytes_[end] == '\r' && (end == from || bytes_[end - 1] != '\n'))) ++end;
-    return end - from;
-  }
-
-  std::string_view bytes_;
-  bool withNuls_;
+  std::string_view data_;
   std::size_t pos_ = 0;
-  bool openLf_ = false;
+  Kind kind_ = Kind::Unknown;
 };
 
 void checkLine(const Text& line) {
@@ -83,9 +76,6 @@ void checkLine(const Text& line) {
   promise(text.size() <= kLongestLine, "a line has at most 32,766 characters");
   promise(text.find('\0') == std::string_view::npos, "NUL is never delivered");
   promise(text.find('\x1a') == std::string_view::npos, "1Ah is never delivered from a disk file");
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') promise(i > 0 && text[i - 1] == '\n', "a CR in a line directly follows an LF");
-  }
 }
 
 }  // namespace
@@ -101,40 +91,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   RunContext run(drive.host());
   run.files.openForReading(Text("INPUT.TXT"), kFile);
 
-  const std::string_view data = file.substr(0, file.find('\x1a'));
-  std::string delivered;
-  for (const char c : data) {
-    if (c != '\0') delivered += c;
-  }
-  const bool withNuls = delivered.size() != data.size();
-  LineWalk walk(delivered, withNuls);
+  ReferenceReader reference(file.substr(0, file.find('\x1a')));
   std::size_t total = 0;
 
   for (unsigned n = 0; wanted == 0 || n < wanted; ++n) {
     if (askAtEnd) {
       const int end = run.files.atEnd(kFile).value();
       promise(end == 0 || end == -1, "atEnd gives -1 or 0");
-      if (withNuls) {
-        if (end == -1) promise(walk.mayBeConsumed(), "atEnd is -1 only when the data is used up");
-      } else {
-        promise((end == -1) == walk.consumed(), "atEnd is -1 exactly when the data is used up");
-      }
+      promise((end == -1) == reference.atEnd(), "atEnd is -1 exactly when the data is used up");
       if (end == -1) {
         promise(failureOf([&] { run.files.readLine(kFile); }) == 62, "readLine after atEnd -1 fails with 62");
         break;
       }
     }
+    const bool used = reference.atEnd();
+    bool tooLong = false;
+    const std::string expected = used ? std::string() : reference.next(tooLong);
     Text line;
     const int failure = failureOf([&] { line = run.files.readLine(kFile); });
     if (failure != 0) {
       promise(failure == 5 || failure == 14 || failure == 62, "readLine fails only with 5, 14 or 62");
-      if (failure == 62) promise(walk.mayBeConsumed(), "62 only when the data is used up");
-      if (failure == 5) promise(walk.longestPending() > kLongestLine, "5 only for a line over 32,766 characters");
+      if (failure == 62) promise(used, "62 only when the data is used up");
+      if (failure == 5) promise(tooLong, "5 only for a line over 32,766 characters");
       break;
     }
-    promise(withNuls || !walk.consumed(), "a file whose data is used up gives no further line");
+    promise(!used, "a file whose data is used up gives no further line");
+    promise(!tooLong, "a line over 32,766 characters is refused");
     checkLine(line);
-    walk.take(line.view());
+    promise(line.view() == expected, "each line is the one the reading rules give");
     total += line.size();
     promise(total <= file.size(), "the lines together are never longer than the file");
   }

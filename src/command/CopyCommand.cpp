@@ -67,10 +67,18 @@ std::optional<std::string> failureMessage(CopyFailure failure, std::string_view 
   return "File creation error";
 }
 
+// The copy's target as a name: a folder gets the source's name inside it.
+std::string copyTargetName(const Session& session, std::string_view targetName, std::string_view sourceName) {
+  const HostName target = session.names.map(targetName);
+  if (target.error == DosError::None && !target.device && platform::kindOf(target.path) == FileKind::Directory) {
+    return joinName(targetName, lastPart(sourceName));
+  }
+  return std::string(targetName);
+}
+
 // Copies one file; the message when it could not.
-std::optional<std::string> copyFile(const Session& session, std::string_view sourceName,
+std::optional<std::string> copyFile(const Session& session, const HostName& source, std::string_view sourceName,
                                     std::string_view targetName) {
-  const HostName source = session.names.map(sourceName);
   if (source.error != DosError::None || source.device || platform::kindOf(source.path) != FileKind::File) {
     return "File not found - " + std::string(sourceName);
   }
@@ -90,9 +98,19 @@ void copyCommand(Session& session, std::string_view tail) {
     session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
-  const auto refusal = copyFile(session, words[0], words.size() == 2 ? words[1] : ".");
+  const std::string& sourceName = words[0];
+  const std::string targetWord = words.size() == 2 ? words[1] : ".";
+  const HostName source = session.names.map(sourceName);
+  const auto refusal = copyFile(session, source, sourceName, targetWord);
   if (refusal) session.say(*refusal);
   session.say(refusal ? kNoneCopied : kCopied);
+  // The upload may now be the only copy there is: a DEL must not take it.
+  if (source.error != DosError::None || source.device) return;
+  if (refusal) {
+    session.holds.hold(source.path, {copyTargetName(session, targetWord, sourceName), *refusal});
+  } else {
+    session.holds.lift(source.path);
+  }
 }
 
 }  // namespace quild::command

@@ -23,7 +23,14 @@ void deleteMatches(Session& session, std::string_view pattern) {
   }
   const std::string_view folder = folderPart(pattern);
   for (const auto& name : found.names) {
-    const DosError removed = session.host.remove(std::string(folder) + name);
+    const std::string match = std::string(folder) + name;
+    if (const platform::HostName file = session.names.map(match); file.error == DosError::None) {
+      if (const CopyHold* held = session.holds.find(file.path)) {
+        session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
+        continue;
+      }
+    }
+    const DosError removed = session.host.remove(match);
     if (removed != DosError::None) session.say(removed == DosError::FileNotFound ? "File not found" : "Access denied");
   }
 }

@@ -11,6 +11,12 @@ void Session::say(std::string_view line) {
   write(bytes);
 }
 
+void Session::warn(std::string_view line) {
+  std::string bytes(line);
+  bytes += '\n';
+  host.writeError(bytes);
+}
+
 std::string Session::prompt() {
   const char drive = host.currentDrive();
   return std::string(1, drive) + ":\\" + host.currentDirectory(drive).value_or("") + ">";

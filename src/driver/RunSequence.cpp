@@ -1,5 +1,6 @@
 #include "driver/RunSequence.h"
 
+#include "driver/BatchLock.h"
 #include "driver/ControlFile.h"
 #include "driver/ListingEntry.h"
 #include "process/CommandHandOff.h"
@@ -57,6 +58,8 @@ void RunSequence::execute() {
     run_.console.printLine("");
     endRun();
   }
+  checkBreak(run_, at(12));
+  const BatchLock lock(run_, settings_.batchName);
   writeBatchFile();
   checkBreak(run_, at(9));
   runBatch(run_, settings_.batchName);

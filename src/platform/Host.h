@@ -82,6 +82,10 @@ class Host {
   virtual DosError truncate(int handle) = 0;  // cut to length zero at the start
   virtual DosError close(int handle) = 0;
   virtual FindResult find(std::string_view pattern) = 0;
+  // Holds the folder of the file `name` for this process until the handle is
+  // closed; the kernel lets go of it however the process ends.
+  // SharingViolation while another process holds it.
+  virtual OpenResult holdFolderOf(std::string_view name) = 0;
   virtual DosError remove(std::string_view name) = 0;
   virtual char currentDrive() = 0;
   // The drive's current directory without leading or trailing "\", empty at
@@ -93,6 +97,8 @@ class Host {
   virtual TerminalSize terminalSize() = 0;
   virtual bool utf8Terminal() = 0;
   virtual void writeOutput(std::string_view bytes) = 0;
+  // Standard error, for what belongs in a log rather than on the screen.
+  virtual void writeError(std::string_view bytes) = 0;
   // Row and column (from 1) of the terminal's cursor, when standard input and
   // output are both the terminal and it answers in time.
   virtual std::optional<std::pair<int, int>> cursorPosition() = 0;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,6 +191,23 @@ FindResult PosixHost::find(std::string_view pattern) {
   return result;
 }
 
+OpenResult PosixHost::holdFolderOf(std::string_view name) {
+  const auto split = name.find_last_of("\\/:");
+  std::string folderName(split == std::string_view::npos ? std::string_view() : name.substr(0, split + 1));
+  if (folderName.empty() || folderName.back() == ':') folderName += '.';
+  const HostName folder = names_.map(folderName);
+  if (folder.error != DosError::None) return {folder.error == DosError::FileNotFound ? DosError::PathNotFound : folder.error};
+  if (folder.device) return {DosError::PathNotFound};
+  const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {errnoToDos(errno)};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const DosError error = errno == EWOULDBLOCK ? DosError::SharingViolation : errnoToDos(errno);
+    ::close(fd);
+    return {error};
+  }
+  return {DosError::None, fd, false};
+}
+
 DosError PosixHost::remove(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.error != DosError::None) return target.error;
@@ -227,14 +245,22 @@ bool PosixHost::utf8Terminal() {
   return false;
 }
 
-void PosixHost::writeOutput(std::string_view bytes) {
+namespace {
+
+void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
+
+}  // namespace
+
+void PosixHost::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+void PosixHost::writeError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
 
 std::optional<std::pair<int, int>> PosixHost::cursorPosition() {
   if (!isConsole(StdHandle::Input) || !isConsole(StdHandle::Output)) return std::nullopt;

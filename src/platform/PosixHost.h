@@ -24,6 +24,7 @@ class PosixHost final : public Host {
   DosError truncate(int handle) override;
   DosError close(int handle) override;
   FindResult find(std::string_view pattern) override;
+  OpenResult holdFolderOf(std::string_view name) override;
   DosError remove(std::string_view name) override;
   char currentDrive() override;
   std::optional<std::string> currentDirectory(char drive) override;
@@ -32,6 +33,7 @@ class PosixHost final : public Host {
   TerminalSize terminalSize() override;
   bool utf8Terminal() override;
   void writeOutput(std::string_view bytes) override;
+  void writeError(std::string_view bytes) override;
   std::optional<std::pair<int, int>> cursorPosition() override;
 
   void takeKeyboard() override;

@@ -6,7 +6,7 @@
 
 namespace quild {
 
-void endRun() { throw NormalEnd{}; }
+void endRun(ExitStatus status) { throw NormalEnd{status}; }
 
 void failRun(std::uint8_t number) { throw Failure{number}; }
 
@@ -53,10 +53,12 @@ void report(RunContext& run, std::uint8_t number) {
 
 int runToEnd(RunContext& run, const std::function<void()>& body) {
   EndReason reason = EndReason::Normal;
+  ExitStatus status = ExitStatus::Done;
   run.host.takeKeyboard();
   try {
     body();
-  } catch (const NormalEnd&) {
+  } catch (const NormalEnd& end) {
+    status = end.status;
   } catch (const BreakEnd&) {
     reason = EndReason::Break;
   } catch (const Failure& failure) {
@@ -73,7 +75,7 @@ int runToEnd(RunContext& run, const std::function<void()>& body) {
   }
   run.console.release();
   run.host.releaseKeyboard();
-  return 0;
+  return static_cast<int>(status);
 }
 
 }  // namespace quild

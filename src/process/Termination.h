@@ -9,12 +9,20 @@
 
 namespace quild {
 
+// What the exit status of a run tells the program that started it.
+enum class ExitStatus : int {
+  Done = 0,     // the run did its job, or had nothing to do
+  Stopped = 1,  // the run stopped without doing its job
+};
+
 // Thrown by `endRun`: the normal end, taken at the top of the program.
-struct NormalEnd {};
+struct NormalEnd {
+  ExitStatus status = ExitStatus::Done;
+};
 // Thrown when a break key is acted on.
 struct BreakEnd {};
 
-[[noreturn]] void endRun();
+[[noreturn]] void endRun(ExitStatus status = ExitStatus::Done);
 [[noreturn]] void failRun(std::uint8_t number);
 
 // Break ends the run; pause waits for a key (a break while paused only
@@ -30,7 +38,7 @@ inline void checkBreak(RunContext& run, Location where) {
 
 // Runs `body` as the whole run and ends it, whichever way it ends: the
 // failure report for a failure, every open file flushed and closed, the
-// console given back. The exit code is 0 for every end.
+// console given back. Returns the exit status.
 int runToEnd(RunContext& run, const std::function<void()>& body);
 
 }  // namespace quild

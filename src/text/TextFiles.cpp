@@ -163,16 +163,30 @@ void TextFiles::readLine(Int16 number, Text& line) {
       afterLineFeed = false;
     }
     if (!nextByte(file, byte)) break;
-    if (byte == '\r' && !afterLineFeed) {
-      unsigned char following;
-      if (nextByte(file, following) && following != '\n') putBack(file);
+    if (byte == '\n' && file.lineEnds != LineEnds::Dos) {
+      file.lineEnds = LineEnds::Unix;
       break;
     }
+    if (byte == '\r' && endsLineAfterReturn(file, afterLineFeed)) break;
     if (byte == 0) continue;
     if (line.size() == kLongestLine) raise(Error::IllegalFunctionCall);
     line.append(static_cast<char>(byte));
     afterLineFeed = byte == '\n';
   }
+}
+
+// On DOS a CR ends the line unless it follows LFs, and an LF right after it
+// belongs to that line end; in a Linux file only a CR right before an LF goes
+// with the line end, and any other CR is part of the line.
+bool TextFiles::endsLineAfterReturn(OpenFile& file, bool afterLineFeed) {
+  if (file.lineEnds != LineEnds::Unix && afterLineFeed) return false;
+  unsigned char following;
+  const bool more = nextByte(file, following);
+  const bool lineFeed = more && following == '\n';
+  if (more && !lineFeed) putBack(file);
+  if (file.lineEnds == LineEnds::Unix) return lineFeed;
+  file.lineEnds = LineEnds::Dos;
+  return true;
 }
 
 TextFiles::OpenFile& TextFiles::fileToWrite(Int16 number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ class TextFiles {
 
  private:
   enum class Mode { Reading, Writing };
+  // A file made on DOS ends its lines in CR (or CR LF), one made on Linux in
+  // LF; the first line end of a file tells which it is.
+  enum class LineEnds : std::uint8_t { Unknown, Dos, Unix };
   struct OpenFile {
     Mode mode;
     int handle;
@@ -58,6 +62,7 @@ class TextFiles {
     std::size_t next = 0;
     bool ended = false;
     bool emptyPending = true;
+    LineEnds lineEnds = LineEnds::Unknown;
   };
 
   OpenFile& fileFor(Int16 number);
@@ -68,6 +73,8 @@ class TextFiles {
   // just before `next`.
   static void putBack(OpenFile& file) { --file.next; }
   static std::string_view plainRun(const OpenFile& file);
+  // After a CR: whether it ends the line, taking an LF after it along.
+  bool endsLineAfterReturn(OpenFile& file, bool afterLineFeed);
   OpenFile& fileToWrite(Int16 number);
   // Into the buffer; only when it fills up is a call of the system made.
   void put(Int16 number, OpenFile& file, std::string_view bytes) {

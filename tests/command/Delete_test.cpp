@@ -87,5 +87,41 @@ TEST(CommandDeleteTest, NothingMatchingIsTold) {
   EXPECT_TRUE(tree.exists("up/A.TXT"));
 }
 
+// A batch file deletes each upload right after copying it; an upload whose
+// copy failed is the only copy there is, and DEL leaves it.
+TEST(CommandDeleteTest, AFileWhoseCopyFailedIsKept) {
+  struct Case {
+    std::string what;
+    std::string batch;
+    std::string err;
+    bool gameKept;
+  };
+  const std::vector<Case> cases{
+      {"named plainly", "COPY C:\\UP\\GAME.ZIP C:\\NODIR\\GAME.ZIP > NUL\r\nDEL C:\\UP\\GAME.ZIP\r\n",
+       "C:\\UP\\GAME.ZIP kept: its copy to C:\\NODIR\\GAME.ZIP failed (Path not found)\n", true},
+      {"matched by a wildcard, in another spelling",
+       "COPY C:\\UP\\GAME.ZIP C:\\DL\\FOLDER.ZIP\\ > NUL\r\nDEL up\\*.zip\r\n",
+       "up\\GAME.ZIP kept: its copy to C:\\DL\\FOLDER.ZIP\\GAME.ZIP failed (File creation error)\n", true},
+      {"copied onto itself", "COPY C:\\UP\\GAME.ZIP C:\\UP > NUL\r\nDEL C:\\UP\\GAME.ZIP\r\n",
+       "C:\\UP\\GAME.ZIP kept: its copy to C:\\UP\\GAME.ZIP failed (File cannot be copied onto itself)\n", true},
+      {"a later copy succeeded",
+       "COPY C:\\UP\\GAME.ZIP C:\\NODIR\\GAME.ZIP > NUL\r\nCOPY C:\\UP\\GAME.ZIP C:\\DL > NUL\r\nDEL C:\\UP\\*.ZIP\r\n", "",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandTree tree;
+    tree.write("up/GAME.ZIP", "game");
+    tree.write("up/AB.ZIP", "ab");
+    tree.mkdir("dl/FOLDER.ZIP/GAME.ZIP");
+    tree.write("RUN.BAT", "@ECHO OFF\r\n" + c.batch);
+    const ProgramOutput result = tree.run("RUN.BAT");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(tree.exists("up/GAME.ZIP"), c.gameKept);
+    EXPECT_EQ(tree.exists("up/AB.ZIP"), c.batch.find("*.") == std::string::npos) << "the other matches still go";
+  }
+}
+
 }  // namespace
 }  // namespace quild::test

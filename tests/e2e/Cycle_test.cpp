@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "support/Banner.h"
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 namespace quild {
 namespace {
@@ -14,9 +21,8 @@ using test::kBanner;
 
 // A board with every keyword set, uploads in C:\UP and a Hatch stand-in that
 // records its arguments, one a line, and says what it did.
-class CycleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+struct Board {
+  Board() {
     tree.write("quild.ctl",
                "LIST-NAME files.bbs\r\nUPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nDESCRIPTION-LENGTH 60\r\n"
                "HATCH-BAT dohatch.bat\r\nHATCH-LOCATION c:\\tick\\hatch\r\nHATCH-CONFIG tick.cfg\r\n"
@@ -34,6 +40,8 @@ class CycleTest : public ::testing::Test {
 
   TempTree tree;
 };
+
+class CycleTest : public ::testing::Test, public Board {};
 
 TEST_F(CycleTest, UploadsAreMovedAnnouncedAndTheListingConsumed) {
   tree.write("up/files.bbs", "GAME.ZIP  A fine   game\r\ntool.arj Tools\r\n");
@@ -72,15 +80,117 @@ TEST_F(CycleTest, ALowerCaseComspecDoesNotCount) {
   EXPECT_FALSE(tree.exists("up/files.bbs"));
 }
 
-TEST_F(CycleTest, AFailedCopyStillDeletesTheUpload) {
-  // The batch lines are a fixed format: DEL follows COPY whatever its outcome.
+TEST_F(CycleTest, ALinuxListingHatchesEveryEntryAsItsDosTwin) {
+  const auto runWith = [](const std::string& listing) {
+    Board board;
+    board.tree.write("up/files.bbs", listing);
+    for (const char* name : {"up/GAME.ZIP", "up/TOOL.ARJ", "up/DOC.TXT"}) board.tree.write(name, name);
+    const auto run = board.quild();
+    EXPECT_FALSE(board.tree.exists("up/GAME.ZIP"));
+    EXPECT_FALSE(board.tree.exists("up/DOC.TXT"));
+    EXPECT_EQ(board.tree.read("dl/TOOL.ARJ"), "up/TOOL.ARJ");
+    return std::pair{run.out, board.tree.read("tick/args.txt")};
+  };
+  const auto dos = runWith("GAME.ZIP A fine game\r\nTOOL.ARJ  Tools\r\nDOC.TXT\r\n");
+  const auto linux = runWith("GAME.ZIP A fine game\nTOOL.ARJ  Tools\nDOC.TXT\n");
+  EXPECT_EQ(linux, dos);
+  EXPECT_EQ(dos.second,
+            "/cTICK.CFG\n/aNEWFILES\n/fGAME.ZIP\n/dA\nfine\ngame\n/cTICK.CFG\n/aNEWFILES\n/fTOOL.ARJ\n/dTools\n"
+            "/cTICK.CFG\n/aNEWFILES\n/fDOC.TXT\n/dNo\ndescription\ngiven\n");
+}
+
+// Whatever stops a copy, the upload is either complete in the download
+// folder or still in the upload folder, and standard error names what was
+// kept and why.
+class FailedCopyTest : public CycleTest {
+ protected:
+  const std::string game = std::string(40000, 'g') + std::string("\0\x1a\r\n", 4);
+  const std::string tool = "tool";
+
+  void SetUp() override {
+    tree.write("up/files.bbs", "GAME.ZIP A fine game\r\nTOOL.ARJ Tools\r\n");
+    tree.write("up/GAME.ZIP", game);
+    tree.write("up/TOOL.ARJ", tool);
+  }
+
+  // Each upload complete in DL, or untouched in UP and named as kept.
+  void expectNothingLost(const test::ProgramOutput& run) const {
+    for (const auto& [name, bytes] : {std::pair{std::string("GAME.ZIP"), game}, std::pair{std::string("TOOL.ARJ"), tool}}) {
+      SCOPED_TRACE(name);
+      const bool copied = tree.read("dl/" + name) == bytes;
+      const bool kept = tree.read("up/" + name) == bytes;
+      EXPECT_TRUE(copied != kept) << "copied " << copied << ", kept " << kept;
+      if (kept) {
+        EXPECT_NE(run.err.find("C:\\UP\\" + name + " kept: its copy to C:\\DL\\" + name + " failed ("),
+                  std::string::npos)
+            << run.err;
+      }
+    }
+    EXPECT_FALSE(tree.exists("up/files.bbs")) << "the batch file's last line still runs";
+    EXPECT_FALSE(tree.exists("DOHATCH.BAT"));
+  }
+};
+
+TEST_F(FailedCopyTest, NoDownloadFolder) {
   std::filesystem::remove(tree.path("dl"));
-  tree.write("up/files.bbs", "A.ZIP a\r\n");
-  tree.write("up/A.ZIP", "a");
   const auto run = quild();
-  EXPECT_EQ(run.out, kBanner + "A.ZIP         a\r\n");
-  EXPECT_FALSE(tree.exists("up/A.ZIP"));
+  EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\n");
+  EXPECT_EQ(run.err,
+            "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Path not found)\n"
+            "C:\\UP\\TOOL.ARJ kept: its copy to C:\\DL\\TOOL.ARJ failed (Path not found)\n");
+  expectNothingLost(run);
+}
+
+TEST_F(FailedCopyTest, ADownloadFolderTheBoardMayNotWriteInto) {
+  // The programs run from inside the tree, where the user can reach them.
+  for (const char* program : {QUILD_BINARY, QUILD_COMMAND_BINARY}) {
+    const auto target = tree.path("bin") / std::filesystem::path(program).filename();
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(program, target);
+  }
+  const test::Unprivileged user(tree.root(), tree.path("dl"));
+  const auto run = user.run(tree.path("bin/quild").string(), {}, tree.root(), test::driveEnvironment(tree.root()));
+  EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\n");
+  EXPECT_NE(run.err.find("failed (File creation error)"), std::string::npos) << run.err;
+  EXPECT_FALSE(tree.exists("dl/GAME.ZIP"));
+  expectNothingLost(run);
+}
+
+TEST_F(FailedCopyTest, AFullDisk) {
+  // A download folder of 16 KiB: TOOL.ARJ fits, GAME.ZIP does not.
+  const auto folder = tree.path("dl");
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); CI runs this as root";
+  }
+  const auto run = quild();
+  const bool tooLate = tree.read("dl/GAME.ZIP") == game;
+  ::umount(folder.c_str());
+  EXPECT_FALSE(tooLate);
+  EXPECT_EQ(run.err, "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Insufficient disk space)\n");
+  EXPECT_EQ(tree.read("up/GAME.ZIP"), game);
+  EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));
   EXPECT_FALSE(tree.exists("up/files.bbs"));
+}
+
+TEST_F(FailedCopyTest, AReadOnlyFileOfTheSameName) {
+  tree.write("dl/GAME.ZIP", "an older upload");
+  ::chmod(tree.path("dl/GAME.ZIP").c_str(), 0444);
+  const auto run = quild();
+  EXPECT_EQ(run.err, "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Access denied)\n");
+  EXPECT_EQ(tree.read("dl/GAME.ZIP"), "an older upload");
+  EXPECT_EQ(tree.read("up/GAME.ZIP"), game);
+  EXPECT_EQ(tree.read("dl/TOOL.ARJ"), tool);
+  EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));
+}
+
+TEST_F(FailedCopyTest, AnUploadThatIsNotThere) {
+  std::filesystem::remove(tree.path("up/GAME.ZIP"));
+  const auto run = quild();
+  EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\nFile not found\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(tree.exists("dl/GAME.ZIP"));
+  EXPECT_EQ(tree.read("dl/TOOL.ARJ"), tool);
+  EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));
 }
 
 }  // namespace

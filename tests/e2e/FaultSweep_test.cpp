@@ -79,6 +79,13 @@ int expectedError(const std::vector<std::string>& log, std::size_t index, DosErr
   if (entry.rfind("find", 0) == 0) {
     return platform::isCriticalError(error) ? code(deviceError(error)) : code(Error::FileNotFound);
   }
+  if (entry.rfind("hold", 0) == 0) {
+    // The batch file's folder: refused as the batch file's own open would be.
+    if (platform::isCriticalError(error)) return code(deviceError(error));
+    if (error == DosError::FileNotFound) return code(Error::PathNotFound);
+    return error == DosError::NoMemory ? code(Error::OutOfMemory) : code(Error::PathFileAccessError);
+  }
+  if (entry == "release") return 0;  // the hold goes with the handle, whatever the close says
   if (entry.rfind("remove", 0) == 0) {
     if (platform::isCriticalError(error)) return code(deviceError(error));
     return error == DosError::AccessDenied ? code(Error::PathFileAccessError) : code(Error::FileNotFound);
@@ -106,12 +113,13 @@ FaultRun runWithFault(int call, DosError error) {
   FaultRun result;
   if (call > 0) run.host().failCall(call, error);
   run.host().beforeProgram = [&] {
-    result.startedIncomplete = run.host().openHandles() != 0 || tree.read("DOHATCH.BAT") != kBatch;
+    result.startedIncomplete = run.host().openHandles() != 0 || run.host().heldFolders() != 1 ||
+                               tree.read("DOHATCH.BAT") != kBatch;
   };
   result.exitCode = runToEnd(run.context(), [&] { RunSequence(run.context()).execute(); });
   result.output = run.output();
   result.log = run.host().log();
-  result.openHandles = run.host().openHandles();
+  result.openHandles = run.host().openHandles() + run.host().heldFolders();
   result.programsRun = run.host().programsRun();
   result.listing = tree.read("UP/FILES.BBS");
   result.upload = tree.read("UP/GAME.ZIP");

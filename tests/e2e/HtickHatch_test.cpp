@@ -271,7 +271,8 @@ TEST_F(HtickHatchTest, WhatCannotBeHatchedIsToldAndHtickIsNotStarted) {
     std::vector<std::string> environment;
     for (const auto& entry : each.environment) environment.push_back(withRoot(entry));
     const auto run = hatch(each.arguments, environment);
-    EXPECT_EQ(run.out, withRoot(each.message));
+    EXPECT_EQ(run.err, withRoot(each.message));
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(tree.exists("bin/args"));
   }

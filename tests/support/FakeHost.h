@@ -18,6 +18,7 @@ class FakeHost final : public TestKeyboard {
   bool utf8 = true;
   std::optional<std::pair<int, int>> cursor;  // what the terminal reports
   std::string output;
+  std::string errors;
 
   platform::OpenResult open(std::string_view name, platform::Access access) override;
   platform::DosError create(std::string_view name) override;
@@ -26,6 +27,7 @@ class FakeHost final : public TestKeyboard {
   platform::DosError truncate(int handle) override;
   platform::DosError close(int handle) override;
   platform::FindResult find(std::string_view pattern) override;
+  platform::OpenResult holdFolderOf(std::string_view) override { return {platform::DosError::None, 99}; }
   platform::DosError remove(std::string_view name) override;
   char currentDrive() override { return 'C'; }
   std::optional<std::string> currentDirectory(char drive) override;
@@ -34,6 +36,7 @@ class FakeHost final : public TestKeyboard {
   platform::TerminalSize terminalSize() override { return size; }
   bool utf8Terminal() override { return utf8; }
   void writeOutput(std::string_view bytes) override { output.append(bytes); }
+  void writeError(std::string_view bytes) override { errors.append(bytes); }
   std::optional<std::pair<int, int>> cursorPosition() override { return cursor; }
 
 

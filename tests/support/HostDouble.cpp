@@ -45,7 +45,8 @@ DosError HostDouble::truncate(int handle) {
 
 DosError HostDouble::close(int handle) {
   handles_.erase(handle);
-  if (const auto error = fault("close"); error && *error != DosError::None) {
+  const bool hold = holds_.erase(handle) != 0;
+  if (const auto error = fault(hold ? "release" : "close"); error && *error != DosError::None) {
     real_.close(handle);
     return *error;
   }
@@ -55,6 +56,13 @@ DosError HostDouble::close(int handle) {
 platform::FindResult HostDouble::find(std::string_view pattern) {
   if (const auto error = fault("find " + std::string(pattern)); error && *error != DosError::None) return {*error, {}};
   return real_.find(pattern);
+}
+
+platform::OpenResult HostDouble::holdFolderOf(std::string_view name) {
+  if (const auto error = fault("hold " + std::string(name)); error && *error != DosError::None) return {*error};
+  const auto held = real_.holdFolderOf(name);
+  if (held.error == DosError::None) holds_.insert(held.handle);
+  return held;
 }
 
 DosError HostDouble::remove(std::string_view name) {

@@ -27,10 +27,13 @@ class HostDouble final : public TestKeyboard {
   int calls() const { return calls_; }
   // One entry a call of the file and program services: "open-read NAME",
   // "open-write NAME", "create NAME", "read", "write", "truncate", "close",
-  // "find PATTERN", "remove NAME", "run PROGRAM".
+  // "find PATTERN", "hold NAME", "release" (the close of a hold), "remove NAME",
+  // "run PROGRAM".
   const std::vector<std::string>& log() const { return log_; }
   // Handles the real host gave out and that are not closed yet.
   int openHandles() const { return static_cast<int>(handles_.size()); }
+  // Folders held and not let go yet.
+  int heldFolders() const { return static_cast<int>(holds_.size()); }
   // Called just before a program is started.
   std::function<void()> beforeProgram;
   const std::string& output() const { return output_; }
@@ -43,6 +46,7 @@ class HostDouble final : public TestKeyboard {
   platform::DosError truncate(int handle) override;
   platform::DosError close(int handle) override;
   platform::FindResult find(std::string_view pattern) override;
+  platform::OpenResult holdFolderOf(std::string_view name) override;
   platform::DosError remove(std::string_view name) override;
   char currentDrive() override { return real_.currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return real_.currentDirectory(drive); }
@@ -51,6 +55,8 @@ class HostDouble final : public TestKeyboard {
   platform::TerminalSize terminalSize() override { return {}; }
   bool utf8Terminal() override { return false; }
   void writeOutput(std::string_view bytes) override { output_.append(bytes); }
+  void writeError(std::string_view bytes) override { errors_.append(bytes); }
+  const std::string& errors() const { return errors_; }
   std::optional<std::pair<int, int>> cursorPosition() override { return std::nullopt; }
 
 
@@ -69,8 +75,10 @@ class HostDouble final : public TestKeyboard {
   platform::DosError failWith_ = platform::DosError::None;
   int programsRun_ = 0;
   std::string output_;
+  std::string errors_;
   std::vector<std::string> log_;
   std::set<int> handles_;
+  std::set<int> holds_;
 };
 
 }  // namespace quild::test

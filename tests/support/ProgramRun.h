@@ -7,7 +7,8 @@
 namespace quild::test {
 
 struct ProgramOutput {
-  std::string out;  // standard output and standard error, as written
+  std::string out;  // standard output
+  std::string err;  // standard error
   int exitCode = -1;
 };
 

@@ -38,10 +38,9 @@ TEST_F(TextFilesTest, LineEndsEndMarkAndNul) {
     Lines lines;
   } cases[] = {
       {"abc\r\ndef", {"abc", "def"}},
-      {"abc\ndef\n", {"abc\ndef\n"}},
       {"abc\r\r\nx", {"abc", "", "x"}},
-      {"a\n\rb\r\n", {"a\n\rb"}},
-      {"a\n\n\r\rb", {"a\n\n\r", "b"}},
+      {"x\r\na\n\rb\r\n", {"x", "a\n\rb"}},
+      {"x\ra\n\n\r\rb", {"x", "a\n\n\r", "b"}},
       {"abc\r\n\x1ajunk\r\n", {"abc"}},
       {"\x1a", {}},
       {"", {}},
@@ -51,6 +50,30 @@ TEST_F(TextFilesTest, LineEndsEndMarkAndNul) {
       {"end\r", {"end"}},
       {std::string(511, 'p') + "\r\nq", {std::string(511, 'p'), "q"}},
       {std::string(1030, 'l') + "\r\nm", {std::string(1030, 'l'), "m"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << testing::PrintToString(c.bytes.substr(0, 20));
+}
+
+// A file whose first line end is an LF was made on Linux: every LF ends a
+// line there, and a CR only goes with the LF right after it.
+TEST_F(TextFilesTest, UnixLineEnds) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"abc\ndef\n", {"abc", "def"}},
+      {"abc\ndef", {"abc", "def"}},
+      {"abc\ndef\r\nghi\r\n", {"abc", "def", "ghi"}},
+      {"a\n\rb\r\n", {"a", "\rb"}},
+      {"a\nb\rc\r\r\n", {"a", "b\rc\r"}},
+      {"a\n\n\nb", {"a", "", "", "b"}},
+      {"a\nend\r", {"a", "end\r"}},
+      {"a\nb\n\x1ajunk\n", {"a", "b"}},
+      {std::string("a\nb\0c\n", 6), {"a", "bc"}},
+      {"\nfirst", {"", "first"}},
+      {"a\n" + std::string(508, 'p') + "\r\nq", {"a", std::string(508, 'p'), "q"}},
+      {"a\n" + std::string(508, 'p') + "\rq\n", {"a", std::string(508, 'p') + "\rq"}},
   };
   for (const auto& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << testing::PrintToString(c.bytes.substr(0, 20));
 }
