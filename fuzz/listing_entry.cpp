@@ -60,7 +60,8 @@ std::string doubled(std::string_view text, bool blankSpecials) {
   for (const char c : text) {
     if (c == '%') {
       safe += "%%";
-    } else if (blankSpecials && (c == '<' || c == '>' || c == '|' || c == '\r' || c == '\n')) {
+    } else if (blankSpecials && (c == '<' || c == '>' || c == '|' || c == '\x7f' ||
+                                 (static_cast<unsigned char>(c) < 0x20 && c != '\t'))) {
       safe += ' ';
     } else {
       safe += c;
@@ -107,6 +108,10 @@ void checkShape(const std::vector<std::string>& lines) {
   const std::string_view description =
       std::string_view(hatch).substr(described + 3, hatch.size() - kHatchEnd.size() - described - 3);
   promise(description.find_first_of("<>|") == std::string_view::npos, "no < > or | in the Hatch line's description");
+  for (const char c : description) {
+    promise(c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != '\x7f'),
+            "no control code but the tab in the Hatch line's description");
+  }
   promise(lines[2].starts_with("DEL C:\\UP\\"), "the third line deletes the upload");
 }
 
@@ -137,9 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   }
   promise(failure != 9, "9 only for a line of more than 50 slots");
   // Whether DEL (7Fh) counts as a control character in a name is left open.
-  const bool accepted = !runs.empty() && isPlainName(runs[0]);
+  // The listing's own name is no upload.
+  const bool accepted = !runs.empty() && isPlainName(runs[0]) && upperCase(Text(runs[0])).view() != "FILES.BBS";
   const bool undecided = !runs.empty() && runs[0].find('\x7f') != std::string_view::npos;
-  if (!accepted && (!undecided || lines.empty())) {
+  if (!accepted && (!undecided || lines.empty() || upperCase(Text(runs[0])).view() == "FILES.BBS")) {
     promise(failure == 0 && lines.empty(), "a line that names no plain file writes nothing");
     promise(line.empty(), "the line is emptied");
     return 0;

@@ -25,14 +25,19 @@ const Int16 kFile(1);
 // lines of the file as the program must deliver them. A file's first line end
 // decides its kind: a CR makes it a DOS file (CR or CR LF ends a line, an LF
 // stays in it, and so does a CR that directly follows LFs), an LF a Linux file
-// (LF ends a line, taking a CR right before it along). NUL is dropped.
+// (LF ends a line, taking a CR right before it along). NUL is dropped, and a
+// 1Ah where a line would begin ends the data; inside a line it is a code.
 class ReferenceReader {
  public:
   explicit ReferenceReader(std::string_view data) : data_(data) {}
 
-  bool atEnd() const { return pos_ == data_.size(); }
-
   // The next line and whether it would be longer than a line can be.
+  // 1Ah where a line would begin ends the data.
+  bool atEnd() {
+    if (pos_ < data_.size() && data_[pos_] == '\x1a') data_ = data_.substr(0, pos_);
+    return pos_ == data_.size();
+  }
+
   std::string next(bool& tooLong) {
     std::string line;
     bool afterLineFeed = false;
@@ -75,7 +80,6 @@ void checkLine(const Text& line) {
   const std::string_view text = line.view();
   promise(text.size() <= kLongestLine, "a line has at most 32,766 characters");
   promise(text.find('\0') == std::string_view::npos, "NUL is never delivered");
-  promise(text.find('\x1a') == std::string_view::npos, "1Ah is never delivered from a disk file");
 }
 
 }  // namespace
@@ -91,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   RunContext run(drive.host());
   run.files.openForReading(Text("INPUT.TXT"), kFile);
 
-  ReferenceReader reference(file.substr(0, file.find('\x1a')));
+  ReferenceReader reference(file);
   std::size_t total = 0;
 
   for (unsigned n = 0; wanted == 0 || n < wanted; ++n) {

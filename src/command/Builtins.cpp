@@ -5,12 +5,8 @@
 
 #include "command/CopyCommand.h"
 #include "command/DeleteCommand.h"
-#include "platform/DosCase.h"
 #include "command/WholeFile.h"
 #include "command/Words.h"
-#include "platform/HostFiles.h"
-#include "platform/StandardInput.h"
-#include "platform/WorkingDirectory.h"
 
 namespace quild::command {
 
@@ -103,19 +99,17 @@ void changeDirectory(Session& session, std::string_view tail) {
     showDirectory(session, platform::dosUpperCase(folder.substr(0, 1)).front());
     return;
   }
-  const platform::HostName target = session.names.map(folder);
-  if (target.error == DosError::InvalidDrive) {
+  const DosError changed = session.host.changeDirectory(folder);
+  if (changed == DosError::InvalidDrive) {
     session.say("Invalid drive");
-    return;
+  } else if (changed != DosError::None) {
+    session.say("Invalid directory");
   }
-  const bool isFolder = target.error == DosError::None && !target.device &&
-                        platform::kindOf(target.path) == platform::FileKind::Directory;
-  if (!isFolder || platform::changeDirectory(target.path) != DosError::None) session.say("Invalid directory");
 }
 
 void pause(Session& session, std::string_view) {
   session.write("Press any key to continue . . .");
-  platform::waitForKey();
+  session.host.waitForKey();
   session.write("\r\n");
 }
 

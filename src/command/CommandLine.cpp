@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/DosCase.h"
+#include "platform/Host.h"
 #include "command/Words.h"
 
 namespace quild::command {

@@ -5,8 +5,6 @@
 
 #include "command/DosNames.h"
 #include "command/Words.h"
-#include "platform/FileCopy.h"
-#include "platform/HostFiles.h"
 
 namespace quild::command {
 
@@ -14,20 +12,11 @@ namespace {
 
 using platform::CopyFailure;
 using platform::DosError;
+using platform::FileInfo;
 using platform::FileKind;
-using platform::HostName;
 
 constexpr std::string_view kCopied = "        1 file(s) copied";
 constexpr std::string_view kNoneCopied = "        0 file(s) copied";
-
-// Where the copy goes, or why it cannot go anywhere.
-struct Destination {
-  std::string path;
-  bool device = false;
-  std::string refusal;
-};
-
-Destination refused(std::string message) { return {{}, false, std::move(message)}; }
 
 // A name that can only mean a folder: "C:", "C:\DL\", ".", "..".
 bool namesFolder(std::string_view name) {
@@ -35,59 +24,70 @@ bool namesFolder(std::string_view name) {
   return last.empty() || last == "." || last == "..";
 }
 
-Destination fileDestination(const HostName& target) {
-  if (target.error == DosError::None && target.device) return {target.path, true, {}};
-  if (target.error != DosError::None && target.error != DosError::FileNotFound) return refused("Path not found");
-  const FileKind kind = platform::kindOf(target.path);
-  if (kind != FileKind::Missing && kind != FileKind::File) return refused("File creation error");
-  return {target.path, false, {}};
-}
-
-Destination destinationFor(const Session& session, std::string_view targetName, std::string_view sourceName) {
-  const HostName target = session.names.map(targetName);
-  if (target.error == DosError::InvalidDrive) return refused("Invalid drive");
-  if (target.error == DosError::None && !target.device && platform::kindOf(target.path) == FileKind::Directory) {
-    return fileDestination(session.names.map(joinName(targetName, lastPart(sourceName))));
+// The copy's target as a file's name: a folder gets the source's name inside
+// it. Nothing, with `refusal` set, when it names no place for a file.
+std::optional<std::string> targetFile(Session& session, std::string_view target, std::string_view source,
+                                      std::string& refusal) {
+  const FileInfo there = session.host.inspect(target, true);
+  if (there.error == DosError::InvalidDrive) {
+    refusal = "Invalid drive";
+    return std::nullopt;
   }
-  if (namesFolder(targetName)) return refused("Path not found");
-  return fileDestination(target);
+  if (there.error == DosError::None && there.kind == FileKind::Folder) return joinName(target, lastPart(source));
+  if (namesFolder(target)) {
+    refusal = "Path not found";
+    return std::nullopt;
+  }
+  return std::string(target);
 }
 
-std::optional<std::string> failureMessage(CopyFailure failure, std::string_view sourceName) {
+std::string failureMessage(CopyFailure failure, std::string_view source) {
   switch (failure) {
-    case CopyFailure::None:
-      return std::nullopt;
     case CopyFailure::ReadFailed:
-      return "Read error - " + std::string(sourceName);
+      return "Read error - " + std::string(source);
+    case CopyFailure::InvalidDrive:
+      return "Invalid drive";
+    case CopyFailure::PathNotFound:
+      return "Path not found";
+    case CopyFailure::ReadOnly:
+      return "Access denied";
+    case CopyFailure::SameFile:
+      return "File cannot be copied onto itself";
+    case CopyFailure::NotReplaceable:
+      return "Duplicate file name";
     case CopyFailure::DiskFull:
       return "Insufficient disk space";
     case CopyFailure::CreateFailed:
+    case CopyFailure::None:
       break;
   }
   return "File creation error";
 }
 
-// The copy's target as a name: a folder gets the source's name inside it.
-std::string copyTargetName(const Session& session, std::string_view targetName, std::string_view sourceName) {
-  const HostName target = session.names.map(targetName);
-  if (target.error == DosError::None && !target.device && platform::kindOf(target.path) == FileKind::Directory) {
-    return joinName(targetName, lastPart(sourceName));
-  }
-  return std::string(targetName);
-}
+struct Outcome {
+  std::optional<std::string> refusal;
+  std::string target;  // the file the copy went, or was to go, to
+};
 
-// Copies one file; the message when it could not.
-std::optional<std::string> copyFile(const Session& session, const HostName& source, std::string_view sourceName,
-                                    std::string_view targetName) {
-  if (source.error != DosError::None || source.device || platform::kindOf(source.path) != FileKind::File) {
-    return "File not found - " + std::string(sourceName);
+// Copies one file: the source is opened once and checked by what the open
+// gave, so an upload that is a link, a FIFO or a device is refused.
+Outcome copyFile(Session& session, std::string_view source, const FileInfo& found, std::string_view target) {
+  if (found.error != DosError::None || found.kind == FileKind::Folder || found.kind == FileKind::Device) {
+    return {"File not found - " + std::string(source), std::string(target)};
   }
-  const Destination target = destinationFor(session, targetName, sourceName);
-  if (!target.refusal.empty()) return target.refusal;
-  if (target.device) return failureMessage(platform::copyIntoDevice(source.path, target.path), sourceName);
-  if (platform::sameFile(source.path, target.path)) return "File cannot be copied onto itself";
-  if (platform::isReadOnly(target.path)) return "Access denied";
-  return failureMessage(platform::copyReplacing(source.path, target.path), sourceName);
+  std::string refusal;
+  const auto file = targetFile(session, target, source, refusal);
+  if (!file) return {refusal, std::string(target)};
+  const platform::OpenResult opened = session.host.open(source);
+  if (opened.error == DosError::FileNotFound || opened.error == DosError::PathNotFound) {
+    return {"File not found - " + std::string(source), *file};
+  }
+  if (opened.error != DosError::None) return {"Access denied - " + std::string(source), *file};
+  const platform::CopyResult copied = session.host.copy(opened.handle, *file, session.copies);
+  session.host.close(opened.handle);
+  if (copied.failure != CopyFailure::None) return {failureMessage(copied.failure, source), *file};
+  if (copied.copy != platform::FileId{}) session.copies.insert(copied.copy);
+  return {std::nullopt, *file};
 }
 
 }  // namespace
@@ -98,18 +98,17 @@ void copyCommand(Session& session, std::string_view tail) {
     session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
-  const std::string& sourceName = words[0];
-  const std::string targetWord = words.size() == 2 ? words[1] : ".";
-  const HostName source = session.names.map(sourceName);
-  const auto refusal = copyFile(session, source, sourceName, targetWord);
-  if (refusal) session.say(*refusal);
-  session.say(refusal ? kNoneCopied : kCopied);
-  // The upload may now be the only copy there is: a DEL must not take it.
-  if (source.error != DosError::None || source.device) return;
-  if (refusal) {
-    session.holds.hold(source.path, {copyTargetName(session, targetWord, sourceName), *refusal});
+  const std::string& source = words[0];
+  const FileInfo found = session.host.inspect(source, false);
+  const Outcome outcome = copyFile(session, source, found, words.size() == 2 ? words[1] : ".");
+  if (outcome.refusal) session.say(*outcome.refusal);
+  session.say(outcome.refusal ? kNoneCopied : kCopied);
+  // The source may now be the only copy there is: a DEL must not take it.
+  if (found.error != DosError::None || found.kind == FileKind::Folder) return;
+  if (outcome.refusal) {
+    session.holds.hold(found.id, {outcome.target, *outcome.refusal});
   } else {
-    session.holds.lift(source.path);
+    session.holds.lift(found.id);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "platform/Host.h"
+
 namespace quild::command {
 
 // Why a file stays where it is: a copy of it failed, so it may be the only
@@ -13,20 +15,21 @@ struct CopyHold {
 };
 
 // The files whose copy failed while this interpreter runs, by the host file
-// they are. A batch file deletes each upload right after copying it, whatever
-// the copy did; a DEL leaves a file that is held here in place.
+// they are, whatever name leads to it. A batch file deletes each upload right
+// after copying it, whatever the copy did; a DEL leaves a file that is held
+// here in place.
 class CopyHolds {
  public:
-  void hold(const std::string& hostPath, CopyHold why) { holds_[hostPath] = std::move(why); }
+  void hold(platform::FileId file, CopyHold why) { holds_[file] = std::move(why); }
   // A later copy of the same file that succeeded.
-  void lift(const std::string& hostPath) { holds_.erase(hostPath); }
-  const CopyHold* find(const std::string& hostPath) const {
-    const auto found = holds_.find(hostPath);
+  void lift(platform::FileId file) { holds_.erase(file); }
+  const CopyHold* find(platform::FileId file) const {
+    const auto found = holds_.find(file);
     return found == holds_.end() ? nullptr : &found->second;
   }
 
  private:
-  std::map<std::string, CopyHold> holds_;
+  std::map<platform::FileId, CopyHold> holds_;
 };
 
 }  // namespace quild::command

@@ -24,8 +24,8 @@ void deleteMatches(Session& session, std::string_view pattern) {
   const std::string_view folder = folderPart(pattern);
   for (const auto& name : found.names) {
     const std::string match = std::string(folder) + name;
-    if (const platform::HostName file = session.names.map(match); file.error == DosError::None) {
-      if (const CopyHold* held = session.holds.find(file.path)) {
+    if (const platform::FileInfo file = session.host.inspect(match, false); file.error == DosError::None) {
+      if (const CopyHold* held = session.holds.find(file.id)) {
         session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
         continue;
       }

@@ -8,9 +8,6 @@
 #include "command/Redirections.h"
 #include "command/WholeFile.h"
 #include "command/Words.h"
-#include "platform/Spawn.h"
-#include "platform/StandardInput.h"
-#include "platform/StandardRedirection.h"
 
 namespace quild::command {
 
@@ -45,7 +42,7 @@ void Interpreter::runInput() {
   const bool terminal = session_.host.isConsole(platform::StdHandle::Input);
   while (!session_.exitRequested) {
     if (terminal && session_.echo) session_.write("\r\n" + session_.prompt());
-    const auto line = platform::readInputLine();
+    const auto line = session_.host.readInputLine();
     if (!line) {
       if (terminal) session_.write("\r\n");
       return;
@@ -99,11 +96,14 @@ void Interpreter::execute(std::string_view text) {
   }
   if (line->command.empty()) return;
   if (const Builtin builtin = findBuiltin(line->command)) {
-    platform::StandardRedirection redirection;
-    if (redirect(session_, *line, redirection)) builtin(session_, line->tail);
+    Redirection redirection(session_.host);
+    if (!redirection.open(session_, *line)) return;
+    session_.output = redirection.handles().output;
+    builtin(session_, line->tail);
+    session_.output = -1;
     return;
   }
-  const auto program = findProgram(line->command, session_.environment, session_.names);
+  const auto program = findProgram(line->command, session_.environment, session_.host);
   if (!program) {
     session_.say("Bad command or file name");
   } else if (program->batch) {
@@ -130,15 +130,14 @@ void Interpreter::startBatch(const CommandLine& line, const Program& program) {
 // The program gets the tail's words as its arguments, straight, never through
 // a shell. A failed start is told on our own output, not the line's.
 void Interpreter::startProgram(const CommandLine& line, const Program& program) {
-  std::vector<std::string> arguments{program.hostPath};
-  for (auto& word : splitWords(line.tail)) arguments.push_back(std::move(word));
-  platform::DosError started;
+  platform::ProgramResult ran;
   {
-    platform::StandardRedirection redirection;
-    if (!redirect(session_, line, redirection)) return;
-    started = platform::spawnAndWait(program.hostPath, std::move(arguments), session_.environment.entries());
+    Redirection redirection(session_.host);
+    if (!redirection.open(session_, line)) return;
+    ran = session_.host.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
+                                   redirection.handles());
   }
-  if (started != platform::DosError::None) session_.say("Cannot run " + line.command);
+  if (ran.error != platform::DosError::None) session_.say("Cannot run " + line.command);
 }
 
 }  // namespace quild::command

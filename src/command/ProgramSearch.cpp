@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "command/DosNames.h"
-#include "platform/DosCase.h"
-#include "platform/HostFiles.h"
 
 namespace quild::command {
 
@@ -44,36 +42,30 @@ std::vector<Folder> pathFolders(const Environment& environment) {
   return folders;
 }
 
-std::optional<std::string> fileIn(const Folder& folder, std::string_view name, const platform::NameMapper& names) {
-  std::optional<std::string> path;
-  if (folder.host) {
-    path = platform::entryIgnoringCase(folder.name, name);
-  } else if (const auto mapped = names.map(joinName(folder.name, name));
-             mapped.error == platform::DosError::None && !mapped.device) {
-    path = mapped.path;
-  }
-  if (!path || platform::kindOf(*path) != platform::FileKind::File) return std::nullopt;
-  return path;
+// A program may be a link to one, as an installed program often is.
+std::optional<std::string> fileIn(const Folder& folder, std::string_view name, platform::Host& host) {
+  const std::string full = folder.host ? folder.name + "/" + std::string(name) : joinName(folder.name, name);
+  const platform::FileInfo found = host.inspect(full, true);
+  if (found.error != platform::DosError::None || found.kind != platform::FileKind::File) return std::nullopt;
+  return found.path;
 }
 
-std::optional<Program> searchFolder(const Folder& folder, const std::vector<std::string>& names,
-                                    const platform::NameMapper& mapper) {
+std::optional<Program> searchFolder(const Folder& folder, const std::vector<std::string>& names, platform::Host& host) {
   for (const auto& name : names) {
-    if (auto path = fileIn(folder, name, mapper)) return Program{std::move(*path), isBatchName(name)};
+    if (auto path = fileIn(folder, name, host)) return Program{std::move(*path), isBatchName(name)};
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<Program> findProgram(std::string_view word, const Environment& environment,
-                                   const platform::NameMapper& names) {
+std::optional<Program> findProgram(std::string_view word, const Environment& environment, platform::Host& host) {
   const auto tried = candidates(lastPart(word));
   const std::string_view given = folderPart(word);
-  if (!given.empty()) return searchFolder({std::string(given)}, tried, names);
-  if (auto found = searchFolder({}, tried, names)) return found;
+  if (!given.empty()) return searchFolder({std::string(given)}, tried, host);
+  if (auto found = searchFolder({}, tried, host)) return found;
   for (const auto& folder : pathFolders(environment)) {
-    if (auto found = searchFolder(folder, tried, names)) return found;
+    if (auto found = searchFolder(folder, tried, host)) return found;
   }
   return std::nullopt;
 }

@@ -2,15 +2,27 @@
 
 #include "command/CommandLine.h"
 #include "command/Session.h"
-#include "platform/StandardRedirection.h"
 
 namespace quild::command {
 
-// Points standard input and output at the line's "<" and ">" or ">>" files
-// (NUL discards, CON is the terminal) for as long as `redirection` lives.
-// When one cannot be opened it says why and returns false; the line must then
-// not run. Input comes first, so that a message about the output still
-// reaches the console.
-bool redirect(Session& session, const CommandLine& line, platform::StandardRedirection& redirection);
+// The files a line's "<" and ">" or ">>" name, open for as long as this
+// lives (NUL discards, CON is the terminal).
+class Redirection {
+ public:
+  explicit Redirection(platform::Host& host) : host_(host) {}
+  ~Redirection();
+  Redirection(const Redirection&) = delete;
+  Redirection& operator=(const Redirection&) = delete;
+
+  // Opens them; when one cannot be opened it says why and returns false, and
+  // the line must then not run. Input comes first, so that a message about
+  // the output still reaches the console.
+  bool open(Session& session, const CommandLine& line);
+  platform::StandardHandles handles() const { return handles_; }
+
+ private:
+  platform::Host& host_;
+  platform::StandardHandles handles_;
+};
 
 }  // namespace quild::command

@@ -2,8 +2,15 @@
 
 namespace quild::command {
 
-Session::Session(platform::Host& host, const platform::NameMapper& names)
-    : host(host), names(names), environment(host.environment()) {}
+Session::Session(platform::Host& host) : host(host), environment(host.environment()) {}
+
+void Session::write(std::string_view bytes) {
+  if (output < 0) {
+    host.writeOutput(bytes);
+  } else {
+    host.write(output, bytes);
+  }
+}
 
 void Session::say(std::string_view line) {
   std::string bytes(line);

@@ -1,22 +1,22 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "command/CopyHolds.h"
 #include "command/Environment.h"
 #include "platform/Host.h"
-#include "platform/NameMapper.h"
 
 namespace quild::command {
 
 // What the interpreter's commands share while it runs.
 struct Session {
-  Session(platform::Host& host, const platform::NameMapper& names);
+  explicit Session(platform::Host& host);
 
-  // Everything goes to standard output, which a line's redirection may have
-  // pointed elsewhere; lines end in CR LF, as in QUILD's own output.
-  void write(std::string_view bytes) { host.writeOutput(bytes); }
+  // Everything goes to standard output, or to where the running line's
+  // redirection points; lines end in CR LF, as in QUILD's own output.
+  void write(std::string_view bytes);
   void say(std::string_view line);
   // A line for the log rather than for the command's own output: standard
   // error, which no redirection of a line touches.
@@ -25,11 +25,14 @@ struct Session {
   std::string prompt();
 
   platform::Host& host;
-  const platform::NameMapper& names;
   Environment environment;
-  CopyHolds holds;
   bool echo = true;
   bool exitRequested = false;
+  int output = -1;  // the running internal command's redirected output
+  CopyHolds holds;
+  // The files COPY has made in this run: a later COPY never replaces one,
+  // so two uploads of one name cannot take each other's place.
+  std::set<platform::FileId> copies;
 };
 
 }  // namespace quild::command

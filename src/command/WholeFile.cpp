@@ -5,7 +5,7 @@
 namespace quild::command {
 
 FileBytes readWholeFile(platform::Host& host, std::string_view name) {
-  const platform::OpenResult opened = host.open(name, platform::Access::Read);
+  const platform::OpenResult opened = host.open(name);
   if (opened.error != platform::DosError::None) return {opened.error, {}};
   FileBytes result;
   std::array<char, 65536> buffer;

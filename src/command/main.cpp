@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "command/Interpreter.h"
-#include "platform/DosCase.h"
+#include "platform/Host.h"
 #include "command/Session.h"
 #include "platform/PosixHost.h"
 
@@ -26,7 +26,7 @@ std::optional<std::string> commandText(const std::vector<std::string>& arguments
 int main(int argc, char** argv) {
   quild::platform::PosixHost host(std::vector<std::string>(argv + 1, argv + argc),
                                   quild::platform::processEnvironment());
-  quild::command::Session session(host, host.names());
+  quild::command::Session session(host);
   quild::command::Interpreter interpreter(session);
   if (const auto text = commandText(host.arguments())) {
     interpreter.runCommand(*text);

@@ -13,31 +13,20 @@ namespace quild {
 namespace {
 
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
-constexpr std::string_view kReserved = "\"*+,./:;<=>?[\\]|";
 constexpr std::size_t kNameColumn = 14;
-
-// The bytes that may not stand in either part of a plain name.
-constexpr std::array<bool, 256> kNotInName = [] {
-  std::array<bool, 256> table{};
-  for (int code = 0; code <= 0x20; ++code) table[static_cast<std::size_t>(code)] = true;
-  for (const char c : kReserved) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
-
-bool plainPart(std::string_view part, std::size_t longest) {
-  if (part.empty() || part.size() > longest) return false;
-  for (const char c : part) {
-    if (kNotInName[static_cast<unsigned char>(c)]) return false;
-  }
-  return true;
-}
 
 // What the batch file gets instead of a code: 1 for "%" (written twice), 2 for
 // a code of a description written as a blank, 0 for the others.
 constexpr std::array<unsigned char, 256> kInBatch = [] {
   std::array<unsigned char, 256> table{};
   table['%'] = 1;
-  for (const unsigned char c : {'<', '>', '|', '\r', '\n'}) table[c] = 2;
+  for (const unsigned char c : {'<', '>', '|'}) table[c] = 2;
+  // Control codes would reach the Hatch program's arguments, and a CR or LF
+  // would end the command line; only the tab is an ordinary blank there.
+  for (unsigned char c = 0; c < 0x20; ++c) {
+    if (c != '\t') table[c] = 2;
+  }
+  table[0x7f] = 2;
   return table;
 }();
 
@@ -93,12 +82,7 @@ void writeBatchLine(RunContext& run, Int16 batchFile, const Pieces&... pieces) {
 
 }  // namespace
 
-bool isPlainFileName(const Text& word) {
-  const std::string_view name = word.view();
-  const auto dot = name.find('.');
-  if (dot == std::string_view::npos) return plainPart(name, 8);
-  return plainPart(name.substr(0, dot), 8) && plainPart(name.substr(dot + 1), 3);
-}
+bool isPlainFileName(const Text& word) { return platform::isPlainName(word.view()); }
 
 Text batchSafeName(const Text& fileName) { return doubledPercents(fileName, false); }
 
@@ -150,7 +134,9 @@ void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFil
   checkBreak(run, at(41));
   if (wordCount == Int16(0)) return;
   const Text& word = words_[1];
-  if (!isPlainFileName(word)) {
+  // The listing's own name is no upload: its three lines would copy the
+  // listing over the download area's own and hatch it.
+  if (!isPlainFileName(word) || platform::sameIgnoringCase(word.view(), settings_.listName.view())) {
     if (!word.empty()) printScreenLine(run, word, "Skipped: not a plain file name");
     return;
   }

@@ -19,9 +19,10 @@ struct ListingEntry {
 bool isPlainFileName(const Text& word);
 
 // What goes into the batch file: per-cent signs doubled so that the
-// interpreter takes none as a parameter; in a description also < > | and line
-// breaks made blanks, so that no part of it redirects, pipes or starts a
-// command line of its own.
+// interpreter takes none as a parameter; in a description also < > | and
+// control codes (but the tab) made blanks, so that no part of it redirects,
+// pipes, starts a command line of its own or reaches the Hatch program as a
+// control code.
 Text batchSafeName(const Text& fileName);
 Text batchSafeDescription(const Text& description);
 

@@ -4,8 +4,10 @@
 #include "driver/ControlFile.h"
 #include "driver/ListingEntry.h"
 #include "process/CommandHandOff.h"
+#include "process/DeviceErrors.h"
 #include "process/FileRemoval.h"
 #include "process/Termination.h"
+#include "text/FileNames.h"
 #include "text/FileProbe.h"
 
 namespace quild {
@@ -40,8 +42,20 @@ void RunSequence::writeBatchFile() {
   checkBreak(run_, at(7));
   run_.files.writeLine(batch, concat(concat("DEL ", settings_.uploadDir), settings_.listName));
   checkBreak(run_, at(8));
+  batchFile_ = run_.files.identity(batch);
   run_.files.closeFile(batch);
   run_.files.closeFile(listing);
+}
+
+// The interpreter opens the batch file by its name again: that name must
+// still lead to the very file written here, not to one put in its place.
+void RunSequence::checkBatchFile() {
+  const platform::FileInfo now = run_.host.inspect(normaliseName(settings_.batchName, run_.host).view(), false);
+  if (now.kind == platform::FileKind::Device) return;
+  if (platform::isCriticalError(now.error)) raise(deviceError(now.error));
+  if (now.error != platform::DosError::None || now.kind != platform::FileKind::File || now.id != batchFile_) {
+    raise(Error::PathFileAccessError);
+  }
 }
 
 void RunSequence::execute() {
@@ -62,6 +76,7 @@ void RunSequence::execute() {
   const BatchLock lock(run_, settings_.batchName);
   writeBatchFile();
   checkBreak(run_, at(9));
+  checkBatchFile();
   runBatch(run_, settings_.batchName);
   checkBreak(run_, at(10));
   removeFile(run_, settings_.batchName);

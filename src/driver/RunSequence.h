@@ -16,10 +16,12 @@ class RunSequence {
  private:
   void printBanner();
   void writeBatchFile();
+  void checkBatchFile();
 
   RunContext& run_;
   Settings settings_;
   WordTable words_;
+  platform::FileId batchFile_;
 };
 
 }  // namespace quild

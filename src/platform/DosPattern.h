@@ -7,14 +7,11 @@ namespace quild::platform {
 
 // A name pattern as MS-DOS's directory search reads it: eight name and three
 // extension places, "?" matching any character there (or none), "*" filling
-// its field with "?".
+// its field with "?". Only plain 8.3 names match.
 class DosPattern {
  public:
   explicit DosPattern(std::string_view pattern);
   bool matches(std::string_view name) const;  // regardless of letter case
-
-  static bool isShortName(std::string_view name);  // a valid 8.3 name
-  static bool hasWildcards(std::string_view name);
 
  private:
   using Fields = std::array<char, 11>;

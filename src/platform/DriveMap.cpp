@@ -1,6 +1,6 @@
 #include "platform/DriveMap.h"
 
-#include "platform/DosCase.h"
+#include "platform/DosNames.h"
 
 namespace quild::platform {
 

@@ -15,7 +15,10 @@ DosError errnoToDos(int error) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    case EOVERFLOW:  // a file too large for this build to handle
       return DosError::AccessDenied;
+    case EEXIST:
+      return DosError::FileExists;
     case ETXTBSY:
     case EBUSY:
       return DosError::SharingViolation;

@@ -1,86 +1,88 @@
 #include "platform/FileCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <memory>
 #include <utility>
 
 namespace quild::platform {
 
 namespace {
 
+constexpr std::string_view kCopyPrefix = ".quild-copy-";
+
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { reset(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
-};
-
-// The folder part of a host path, with its final "/".
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A folder that cannot be opened for reading (write and search rights only)
-// cannot be synced either, and does not fail the copy; a sync that fails does.
-bool syncFolder(const std::string& folder) {
-  const Descriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return !directory.valid() || ::fsync(directory.get()) == 0 || errno == EINVAL;
-}
-
-// A new file beside the target, removed again unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) {
-    const std::string folder = folderOf(target);
-    // A name starting with "." is never a DOS name, so no search finds it.
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = folder + ".quild-copy-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    created_ = fd_ >= 0;
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (created_ && !renamed_) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, so that a late write error is seen before the rename.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
-  bool renameOnto(const std::string& target) {
-    renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
-    return renamed_;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool created_ = false;
-  bool renamed_ = false;
 };
 
 bool noRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 CopyFailure writeFailure(int error) { return noRoom(error) ? CopyFailure::DiskFull : CopyFailure::CreateFailed; }
 
-CopyFailure pour(int from, int into) {
+std::string temporaryName(int attempt) {
+  return std::string(kCopyPrefix) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+// The bytes from `at` on, `length` of them, at the same place of `into`.
+CopyFailure pourRange(int from, int into, off_t at, off_t length) {
+  char buffer[65536];
+  while (length > 0) {
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(length, sizeof buffer));
+    const ssize_t got = ::pread(from, buffer, wanted, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return CopyFailure::ReadFailed;
+    if (got == 0) return CopyFailure::None;  // the file became shorter
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::pwrite(into, buffer + done, static_cast<std::size_t>(got - done), at + done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return writeFailure(errno);
+      done += put;
+    }
+    at += got;
+    length -= got;
+  }
+  return CopyFailure::None;
+}
+
+// Only the parts that hold data are written; the holes between them stay
+// holes, so a sparse upload takes no more room than it did.
+CopyFailure pourWithHoles(int from, int into, off_t size) {
+  off_t at = 0;
+  while (at < size) {
+    const off_t data = ::lseek(from, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+    if (data < 0) return pourRange(from, into, at, size - at);
+    off_t hole = ::lseek(from, data, SEEK_HOLE);
+    if (hole < 0) hole = size;
+    if (const CopyFailure failed = pourRange(from, into, data, std::min(hole, size) - data); failed != CopyFailure::None) {
+      return failed;
+    }
+    at = hole;
+  }
+  return ::ftruncate(into, size) == 0 ? CopyFailure::None : writeFailure(errno);
+}
+
+CopyFailure pourInOrder(int from, int into) {
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -96,32 +98,155 @@ CopyFailure pour(int from, int into) {
   }
 }
 
-}  // namespace
+// The copy while it is being made: a file without a name in the target's
+// folder, or where the file system has none such, one with a hidden name that
+// goes again unless the copy takes the target's place.
+class PartCopy {
+ public:
+  PartCopy(int folder, mode_t mode) : folder_(folder) {
+    fd_.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+      error_ = errno;
+      return;
+    }
+    removeStaleCopies(folder);
+    for (int attempt = 0; attempt < 100 && !fd_.valid(); ++attempt) {
+      name_ = temporaryName(attempt);
+      fd_.reset(::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      if (!fd_.valid() && errno != EEXIST) break;
+    }
+    if (!fd_.valid()) name_.clear();
+    error_ = errno;
+  }
+  ~PartCopy() {
+    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+  }
+  PartCopy(const PartCopy&) = delete;
+  PartCopy& operator=(const PartCopy&) = delete;
 
-CopyFailure copyReplacing(const std::string& source, const std::string& target) {
-  const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info;
-  if (!in.valid() || ::fstat(in.get(), &info) != 0) return CopyFailure::ReadFailed;
-  TemporaryFile copy(target);
-  if (!copy.valid()) return writeFailure(errno);
-  if (const CopyFailure poured = pour(in.get(), copy.fd()); poured != CopyFailure::None) return poured;
-  const timespec times[2] = {info.st_atim, info.st_mtim};
-  ::futimens(copy.fd(), times);
-  // A batch file deletes the upload right after its copy, so the copy must be
-  // on the disk before this returns: its bytes before it replaces the target,
-  // so that a failure still leaves the target as it was, and its name after.
-  if (::fsync(copy.fd()) != 0) return writeFailure(errno);
-  if (!copy.close()) return writeFailure(errno);
-  if (!copy.renameOnto(target)) return CopyFailure::CreateFailed;
-  return syncFolder(folderOf(target)) ? CopyFailure::None : writeFailure(errno);
+  bool valid() const { return fd_.valid(); }
+  int error() const { return error_; }
+  int fd() const { return fd_.get(); }
+
+  // Gives the finished copy the target's name, replacing the file there.
+  bool placeAs(const std::string& entry, bool replacing) {
+    if (name_.empty() && !replacing) return linkAs(entry);
+    if (name_.empty()) {
+      // A file without a name cannot replace another directly: it gets a
+      // hidden name first, which the rename then takes away.
+      for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
+        if (linkAs(temporaryName(attempt))) name_ = temporaryName(attempt);
+        if (name_.empty() && errno != EEXIST) return false;
+      }
+      if (name_.empty()) return false;
+    }
+    if (::renameat(folder_, name_.c_str(), folder_, entry.c_str()) != 0) return false;
+    name_.clear();
+    return true;
+  }
+
+ private:
+  bool linkAs(const std::string& entry) {
+    if (::linkat(fd_.get(), "", folder_, entry.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    // Without the right to link a descriptor itself, through its name in /proc.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    return ::linkat(AT_FDCWD, self.c_str(), folder_, entry.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+
+  int folder_;
+  Descriptor fd_;
+  std::string name_;
+  int error_ = 0;
+};
+
+// What stands at the target's name now: nothing, or a file that may be
+// replaced; anything else refuses the copy.
+CopyFailure checkTarget(int folder, const std::string& entry, const struct stat& source,
+                        const std::set<FileId>& keep, bool& exists) {
+  struct stat there;
+  exists = ::fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists) return errno == ENOENT ? CopyFailure::None : CopyFailure::CreateFailed;
+  if (!S_ISREG(there.st_mode)) return CopyFailure::CreateFailed;
+  if (there.st_dev == source.st_dev && there.st_ino == source.st_ino) return CopyFailure::SameFile;
+  const FileId id{static_cast<std::uint64_t>(there.st_dev), static_cast<std::uint64_t>(there.st_ino)};
+  if (keep.count(id) != 0) return CopyFailure::NotReplaceable;
+  if ((there.st_mode & S_IWUSR) == 0) return CopyFailure::ReadOnly;
+  return CopyFailure::None;
 }
 
-CopyFailure copyIntoDevice(const std::string& source, const std::string& device) {
-  const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return CopyFailure::ReadFailed;
+FileId idOf(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+bool isCopyOf(std::string_view name, long pid) {
+  if (name.substr(0, kCopyPrefix.size()) != kCopyPrefix) return false;
+  name.remove_prefix(kCopyPrefix.size());
+  long found = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), found);
+  return error == std::errc() && found == pid && end != name.data() + name.size() && *end == '-';
+}
+
+void removeStaleCopies(int folder) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing), ::closedir);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, kCopyPrefix.size()) != kCopyPrefix) continue;
+    long pid = 0;
+    const std::string_view digits = name.substr(kCopyPrefix.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    // A process that is gone left it; one that still runs may be copying.
+    if (pid > 0 && isCopyOf(name, pid) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
+  }
+}
+
+CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep) {
+  struct stat from;
+  if (::fstat(source, &from) != 0) return {CopyFailure::ReadFailed, {}};
+  const Descriptor folder(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return {errno == ENOENT || errno == ENOTDIR ? CopyFailure::PathNotFound : CopyFailure::CreateFailed, {}};
+  bool replacing = false;
+  if (const CopyFailure refused = checkTarget(folder.get(), target.entry, from, keep, replacing);
+      refused != CopyFailure::None) {
+    return {refused, {}};
+  }
+  PartCopy copy(folder.get(), from.st_mode & 0777);
+  if (!copy.valid()) return {writeFailure(copy.error()), {}};
+  if (const CopyFailure poured = pourWithHoles(source, copy.fd(), from.st_size); poured != CopyFailure::None) {
+    return {poured, {}};
+  }
+  const timespec times[2] = {from.st_atim, from.st_mtim};
+  ::futimens(copy.fd(), times);
+  // A batch file deletes the upload right after its copy, so the copy must be
+  // on the disk before this returns: its bytes before it takes the target's
+  // name, so that a failure still leaves the target as it was, and its name
+  // after.
+  if (::fsync(copy.fd()) != 0) return {writeFailure(errno), {}};
+  if (!copy.placeAs(target.entry, replacing)) return {CopyFailure::CreateFailed, {}};
+  const FileId id = idOf(copy.fd());
+  // A folder that cannot be opened for reading cannot be synced either, and
+  // does not fail the copy; a sync that fails does.
+  const Descriptor synced(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (synced.valid() && ::fsync(synced.get()) != 0 && errno != EINVAL) return {writeFailure(errno), {}};
+  return {CopyFailure::None, id};
+}
+
+CopyResult copyIntoDevice(int source, const std::string& device) {
   const Descriptor out(::open(device.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-  if (!out.valid()) return CopyFailure::CreateFailed;
-  return pour(in.get(), out.get());
+  if (!out.valid()) return {CopyFailure::CreateFailed, {}};
+  return {pourInOrder(source, out.get()), {}};
 }
 
 }  // namespace quild::platform

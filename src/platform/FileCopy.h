@@ -1,19 +1,33 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <string_view>
+
+#include "platform/Host.h"
+#include "platform/NameMapper.h"
 
 namespace quild::platform {
 
-enum class CopyFailure { None, ReadFailed, CreateFailed, DiskFull };
+// Copies the open ordinary file `source` onto `target`, which may exist; a
+// file of another letter case there is the one replaced. The copy is made as a
+// file without a name in the target's folder and gets its name only when it
+// is complete and on the disk, so a failed or killed copy leaves nothing
+// behind and the target as it was. It keeps the source's permission bits
+// (less the umask), its holes and its times. Where the file system cannot make
+// a file without a name, a hidden temporary name stands in, and such names
+// left by processes that are gone are removed first.
+CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep);
 
-// Copies the host file `source` onto the host file `target`, which may exist.
-// The bytes go to a temporary file in the target's folder, which replaces the
-// target only once it is complete, so a failed copy leaves the target as it
-// was and no truncated file behind. The copy keeps the source's time stamps.
-CopyFailure copyReplacing(const std::string& source, const std::string& target);
+// Copies the open file `source` into a character device (NUL, CON), written
+// in place.
+CopyResult copyIntoDevice(int source, const std::string& device);
 
-// Copies the host file `source` into a character device (NUL, CON), which is
-// written in place.
-CopyFailure copyIntoDevice(const std::string& source, const std::string& device);
+// The temporary names of copies whose process is gone, in the open folder
+// `folder`, removed.
+void removeStaleCopies(int folder);
+
+// Whether `name` is the temporary name of a copy made by the process `pid`.
+bool isCopyOf(std::string_view name, long pid);
 
 }  // namespace quild::platform

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <utility>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/DosNames.h"
 
 namespace quild::platform {
 
@@ -25,6 +29,7 @@ enum class DosError : std::uint8_t {
   NoMemory,
   InvalidDrive,
   DirectoryFull,
+  FileExists,
   Other,
   // critical errors
   WriteProtected,
@@ -42,13 +47,34 @@ constexpr bool isCriticalError(DosError error) { return error >= DosError::Write
 // Key requests typed at the terminal, as bits of one word.
 enum KeyRequest : unsigned { kBreakKey = 1, kPauseKey = 2, kPrinterKey = 4 };
 
-enum class Access : std::uint8_t { Read, Write };
 enum class StdHandle : std::uint8_t { Input, Output };
+
+// One file of the host, whatever names lead to it.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+
+// What a name leads to. A link is what it is, not what it points at.
+enum class FileKind : std::uint8_t { Missing, File, Folder, Device, Link, Other };
+
+struct FileInfo {
+  DosError error = DosError::None;  // FileNotFound, PathNotFound, InvalidDrive, ...
+  FileKind kind = FileKind::Missing;
+  FileId id{};
+  bool readOnly = false;  // a file without its owner's write bit, even for root
+  std::string path{};     // the host path the name leads to
+};
 
 struct OpenResult {
   DosError error = DosError::None;
   int handle = -1;
   bool isDevice = false;  // a character device: no buffering, no end mark
+  FileId id{};
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // Unix time
+  std::string path{};         // the host path of what was opened
 };
 
 struct IoResult {
@@ -58,7 +84,39 @@ struct IoResult {
 
 struct FindResult {
   DosError error = DosError::None;
-  std::vector<std::string> names;  // matching ordinary files, in 8.3 upper case
+  // Matching ordinary files, spelled as they are on the disk (each a plain
+  // 8.3 name), in byte order.
+  std::vector<std::string> names{};
+};
+
+// Why a copy did not arrive.
+enum class CopyFailure : std::uint8_t {
+  None,
+  ReadFailed,      // the source could not be read
+  InvalidDrive,    // the target's drive does not exist
+  PathNotFound,    // the target's folder does not exist
+  CreateFailed,    // the target cannot be made there (a folder of that name, no right to write)
+  ReadOnly,        // the target is a read-only file
+  SameFile,        // source and target are one file
+  NotReplaceable,  // the target is a file that must not be replaced
+  DiskFull,
+};
+
+struct CopyResult {
+  CopyFailure failure = CopyFailure::None;
+  FileId copy{};  // the file now at the target's name
+};
+
+// Standard handles for a started program: -1 keeps ours.
+struct StandardHandles {
+  int input = -1;
+  int output = -1;
+};
+
+struct ProgramResult {
+  DosError error = DosError::None;  // it could not be started; NoMemory when the host lacks memory
+  int exitCode = 0;                 // when it exited
+  int signal = 0;                   // when a signal ended it
 };
 
 struct TerminalSize {
@@ -66,31 +124,54 @@ struct TerminalSize {
   int rows = 25;
 };
 
-// The services the program gets from its operating system, in MS-DOS's own
-// terms. Names are DOS names ("C:\OPUS\UPLOAD\FILES.BBS", "files.bbs", "NUL");
-// the implementation maps drives and names onto the host. Everything above this
-// interface is plain code, so a test double can stand in for the host.
+// The services the programs get from their operating system, in MS-DOS's own
+// terms, and the only way they reach it. Names are DOS names
+// ("C:\OPUS\UPLOAD\FILES.BBS", "files.bbs", "NUL") or host paths that begin
+// with "/"; the implementation maps drives and names onto the host. Files are
+// opened once and then checked by what the open gave, never by their name
+// again. Everything above this interface is plain code, so a test double can
+// stand in for the host.
 class Host {
  public:
   virtual ~Host() = default;
 
-  // Files.
-  virtual OpenResult open(std::string_view name, Access access) = 0;
-  virtual DosError create(std::string_view name) = 0;
+  // Files. An open takes an ordinary file, never a link, a folder, a FIFO or
+  // a device named by its host path (AccessDenied); the DOS devices NUL and
+  // CON are devices.
+  virtual OpenResult open(std::string_view name) = 0;
+  // A new, empty file only this user may read, for writing: an ordinary file
+  // of that name goes first; anything else there (a link, a folder) is
+  // AccessDenied and stays as it is.
+  virtual OpenResult createNew(std::string_view name) = 0;
   virtual IoResult read(int handle, std::span<char> into) = 0;
   virtual IoResult write(int handle, std::string_view bytes) = 0;
-  virtual DosError truncate(int handle) = 0;  // cut to length zero at the start
   virtual DosError close(int handle) = 0;
   virtual FindResult find(std::string_view pattern) = 0;
+  virtual DosError remove(std::string_view name) = 0;
+  // What the name leads to now; with `followLink` what a link points at.
+  virtual FileInfo inspect(std::string_view name, bool followLink) = 0;
   // Holds the folder of the file `name` for this process until the handle is
   // closed; the kernel lets go of it however the process ends.
   // SharingViolation while another process holds it.
   virtual OpenResult holdFolderOf(std::string_view name) = 0;
-  virtual DosError remove(std::string_view name) = 0;
   virtual char currentDrive() = 0;
   // The drive's current directory without leading or trailing "\", empty at
   // its root; nothing when there is no such drive.
   virtual std::optional<std::string> currentDirectory(char drive) = 0;
+  virtual DosError changeDirectory(std::string_view name) = 0;
+
+  // The interpreter's services. A file for a program's or a command's
+  // output: made when missing, else written from its start or, with `append`,
+  // at its end.
+  virtual OpenResult openOutput(std::string_view name, bool append) = 0;
+  // Copies the open file `source` to `target` (a file's name, or a device):
+  // the copy keeps the source's bytes, holes, times and permissions, and is on
+  // the disk under the target's name before this returns; a copy that fails
+  // leaves nothing behind and the target as it was. A file whose identity is
+  // in `keep` is never replaced.
+  virtual CopyResult copy(int source, std::string_view target, const std::set<FileId>& keep) = 0;
+  // The next line of standard input without its line end; nothing at its end.
+  virtual std::optional<std::string> readInputLine() = 0;
 
   // Console.
   virtual bool isConsole(StdHandle handle) = 0;
@@ -111,7 +192,8 @@ class Host {
   virtual const std::atomic<unsigned>& keyRequests() = 0;
   virtual unsigned takeKeyRequests() = 0;
   virtual void discardTypedKeys() = 0;
-  // One key, not echoed; false when a break request ended the wait.
+  // One key, not echoed; false when a break request ended the wait. Without
+  // a terminal, one byte of standard input.
   virtual bool waitForKey() = 0;
   virtual void idlePause() = 0;  // the short pause before the key prompt
 
@@ -122,11 +204,11 @@ class Host {
   virtual std::vector<std::string> arguments() = 0;
   virtual std::vector<std::string> environment() = 0;
 
-  // Programs. `program` is a DOS name or a host path that exists as written;
-  // the program gets `arguments` after its own name, our environment, current
-  // directory and standard handles, and we wait for it. Its exit code is not
-  // looked at. NoMemory when the host lacks memory to start it.
-  virtual DosError runProgram(std::string_view program, const std::vector<std::string>& arguments) = 0;
+  // Programs. `program` is a DOS name or a host path; the program gets
+  // `arguments` after its own name, `environment`, our current directory and
+  // standard handles (or the given ones), and we wait for it.
+  virtual ProgramResult runProgram(std::string_view program, const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& environment, StandardHandles handles) = 0;
   // The interpreter that stands for \COMMAND.COM: quild-command beside us.
   virtual std::string bundledInterpreter() = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/Keyboard.h"
 
+#include "platform/StandardInput.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -84,7 +86,10 @@ void Keyboard::discardTypedKeys() {
 }
 
 bool Keyboard::waitForKey() {
-  if (!taken_) return true;
+  if (!taken_) {
+    waitForInputKey();
+    return true;
+  }
   for (;;) {
     char key;
     const ssize_t got = ::read(STDIN_FILENO, &key, 1);

@@ -25,6 +25,7 @@ class Keyboard {
 
   void discardTypedKeys();
   // Waits for one key; false when a break request ended the wait instead.
+  // Without the keyboard taken, one key from standard input as it is.
   bool waitForKey();
 
  private:

@@ -5,9 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/DosCase.h"
-#include "platform/DosPattern.h"
-#include "platform/HostFiles.h"
+#include "platform/FolderEntries.h"
 
 namespace quild::platform {
 
@@ -20,20 +18,11 @@ std::string hostCurrentDirectory() {
   return buffer;
 }
 
-std::string joined(const std::string& folder, std::string_view part) {
-  return folder == "/" ? "/" + std::string(part) : folder + "/" + std::string(part);
-}
-
-bool isDeviceName(std::string_view part) {
-  const std::string_view base = part.substr(0, part.find('.'));
-  return sameIgnoringCase(base, "NUL") || sameIgnoringCase(base, "CON");
-}
-
 std::vector<std::string_view> splitParts(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+    if (i == path.size() || isSeparator(path[i])) {
       parts.push_back(path.substr(start, i - start));
       start = i + 1;
     }
@@ -41,78 +30,122 @@ std::vector<std::string_view> splitParts(std::string_view path) {
   return parts;
 }
 
-}  // namespace
-
-NameMapper::NameMapper(DriveMap drives) : drives_(std::move(drives)) {}
-
-char NameMapper::currentDrive() const {
-  return drives_.driveHolding(hostCurrentDirectory()).value_or('C');
+std::string parentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-std::optional<std::string> NameMapper::currentDirectory(char drive) const {
-  if (!drives_.root(drive)) return std::nullopt;
-  return drives_.relativeOnDrive(drive, hostCurrentDirectory());
+HostName missing(DosError error) { return {error, {}, {}, {}, false}; }
+
+HostName device(std::string_view part) {
+  const std::string path = sameIgnoringCase(part.substr(0, 3), "NUL") ? "/dev/null" : "/dev/tty";
+  return {DosError::None, path, parentOf(path), path.substr(5), true};
 }
 
-HostName NameMapper::map(std::string_view dosName) const {
-  // A pattern never names a file, not even a host file of that very name.
-  if (!dosName.empty() && dosName.front() == '/' && !DosPattern::hasWildcards(dosName) &&
-      kindOf(std::string(dosName)) != FileKind::Missing) {
-    return {DosError::None, std::string(dosName), false};
-  }
-  char drive = currentDrive();
-  if (dosName.size() >= 2 && dosName[1] == ':') {
-    drive = dosUpper(dosName[0]);
-    dosName.remove_prefix(2);
-  }
-  const auto root = drives_.root(drive);
-  if (!root) return {DosError::InvalidDrive, {}, false};
-
-  // The parts below the drive's folder, "." and ".." resolved as written.
+// The parts of a DOS name below its drive's root, "." and ".." resolved.
+std::optional<std::vector<std::string>> resolvedParts(std::string_view name, const std::string& current) {
   std::vector<std::string> parts;
-  const bool absolute = !dosName.empty() && (dosName.front() == '\\' || dosName.front() == '/');
-  if (!absolute) {
-    const std::string current = *currentDirectory(drive);
+  const bool absolute = !name.empty() && isSeparator(name.front());
+  if (absolute) {
+    name.remove_prefix(1);
+  } else {
     for (auto part : splitParts(current)) {
       if (!part.empty()) parts.emplace_back(part);
     }
-  } else {
-    dosName.remove_prefix(1);
   }
-  const auto given = splitParts(dosName);
+  const auto given = splitParts(name);
   for (std::size_t i = 0; i < given.size(); ++i) {
     const auto part = given[i];
-    const bool last = i + 1 == given.size();
     if (part == ".") continue;
     if (part == "..") {
-      if (parts.empty()) return {DosError::PathNotFound, {}, false};
+      if (parts.empty()) return std::nullopt;
       parts.pop_back();
       continue;
     }
-    if (part.empty() && !last) return {DosError::PathNotFound, {}, false};
+    if (part.empty() && i + 1 < given.size()) return std::nullopt;
     if (!part.empty()) parts.emplace_back(part);
   }
-  if (!parts.empty() && isDeviceName(parts.back())) {
-    return {DosError::None, sameIgnoringCase(parts.back().substr(0, 3), "NUL") ? "/dev/null" : "/dev/tty", true};
-  }
+  return parts;
+}
 
-  // A drive whose folder is gone has no folder to hold any file.
-  if (kindOf(*root) != FileKind::Directory) return {DosError::PathNotFound, {}, false};
-  std::string path = *root;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    if (DosPattern::hasWildcards(parts[i])) {
-      return {last ? DosError::FileNotFound : DosError::PathNotFound, {}, false};
-    }
-    const auto entry = entryIgnoringCase(path, parts[i]);
-    if (!entry) {
-      if (last) return {DosError::FileNotFound, joined(path, parts[i]), false};
-      return {DosError::PathNotFound, {}, false};
-    }
-    path = *entry;
-    if (!last && kindOf(path) != FileKind::Directory) return {DosError::PathNotFound, {}, false};
+}  // namespace
+
+NameMapper::NameMapper(DriveMap drives) : drives_(std::move(drives)), hostCurrent_(hostCurrentDirectory()) {}
+
+void NameMapper::currentFolderChanged() { hostCurrent_ = hostCurrentDirectory(); }
+
+char NameMapper::currentDrive() const { return drives_.driveHolding(hostCurrent_).value_or('C'); }
+
+std::optional<std::string> NameMapper::currentDirectory(char drive) const {
+  if (!drives_.root(drive)) return std::nullopt;
+  return drives_.relativeOnDrive(drive, hostCurrent_);
+}
+
+HostName NameMapper::hostPath(std::string_view path) const {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
+  const std::string_view last = path.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") {
+    const std::string whole(path);
+    return {DosError::None, whole, parentOf(whole), {}, false};
   }
-  return {DosError::None, path, false};
+  const auto entry = entryIgnoringCase(folder, last);
+  if (!entry) return {DosError::FileNotFound, joinedPath(folder, last), folder, std::string(last), false};
+  return {DosError::None, joinedPath(folder, *entry), folder, *entry, false};
+}
+
+HostName NameMapper::map(std::string_view name) const {
+  if (!name.empty() && name.front() == '/' && !hasWildcards(name)) {
+    const auto slash = name.rfind('/');
+    if (targetKind(slash == 0 ? "/" : std::string(name.substr(0, slash))) == EntryKind::Folder) return hostPath(name);
+  }
+  char drive = currentDrive();
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = dosUpper(name[0]);
+    name.remove_prefix(2);
+  }
+  const auto root = drives_.root(drive);
+  if (!root) return missing(DosError::InvalidDrive);
+  const std::string current = *currentDirectory(drive);
+  const auto parts = resolvedParts(name, current);
+  if (!parts) return missing(DosError::PathNotFound);
+  if (!parts->empty() && isDeviceName(parts->back())) return device(parts->back());
+
+  // As far as the name follows the current directory, it goes on from the
+  // host's current folder.
+  std::string path = *root;
+  std::size_t from = 0;
+  if (drive == currentDrive() && drives_.driveHolding(hostCurrent_) == drive) {
+    const auto currentParts = splitParts(current);
+    std::size_t shared = 0;
+    while (shared < parts->size() && shared < currentParts.size() && !currentParts[shared].empty() &&
+           sameIgnoringCase((*parts)[shared], currentParts[shared])) {
+      ++shared;
+    }
+    if (shared > 0) {
+      path = hostCurrent_;
+      for (std::size_t up = shared; up < currentParts.size(); ++up) path = parentOf(path);
+      from = shared;
+    }
+  }
+  // A drive whose folder is gone has no folder to hold any file.
+  if (targetKind(*root) != EntryKind::Folder) return missing(DosError::PathNotFound);
+  for (std::size_t i = from; i < parts->size(); ++i) {
+    const bool last = i + 1 == parts->size();
+    const DosError notThere = last ? DosError::FileNotFound : DosError::PathNotFound;
+    const auto fitted = hasWildcards((*parts)[i]) ? std::nullopt : fittedPart((*parts)[i]);
+    if (!fitted) return missing(notThere);
+    const auto entry = entryIgnoringCase(path, *fitted);
+    if (!entry) {
+      if (last) return {DosError::FileNotFound, joinedPath(path, *fitted), path, *fitted, false};
+      return missing(DosError::PathNotFound);
+    }
+    if (last) return {DosError::None, joinedPath(path, *entry), path, *entry, false};
+    path = joinedPath(path, *entry);
+    if (targetKind(path) != EntryKind::Folder) return missing(DosError::PathNotFound);
+  }
+  // The name of a folder (a drive's root, "C:\UP\").
+  return {DosError::None, path, parentOf(path), {}, false};
 }
 
 }  // namespace quild::platform

@@ -9,7 +9,8 @@
 
 namespace quild::platform {
 
-// The host layer on Linux.
+// The host layer on Linux: files in PosixHost.cpp, the console, keyboard and
+// printer in PosixHostConsole.cpp, programs in PosixHostPrograms.cpp.
 class PosixHost final : public Host {
  public:
   PosixHost(std::vector<std::string> arguments, std::vector<std::string> environment);
@@ -17,17 +18,22 @@ class PosixHost final : public Host {
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
 
-  OpenResult open(std::string_view name, Access access) override;
-  DosError create(std::string_view name) override;
+  OpenResult open(std::string_view name) override;
+  OpenResult createNew(std::string_view name) override;
   IoResult read(int handle, std::span<char> into) override;
   IoResult write(int handle, std::string_view bytes) override;
-  DosError truncate(int handle) override;
   DosError close(int handle) override;
   FindResult find(std::string_view pattern) override;
-  OpenResult holdFolderOf(std::string_view name) override;
   DosError remove(std::string_view name) override;
+  FileInfo inspect(std::string_view name, bool followLink) override;
+  OpenResult holdFolderOf(std::string_view name) override;
   char currentDrive() override;
   std::optional<std::string> currentDirectory(char drive) override;
+  DosError changeDirectory(std::string_view name) override;
+
+  OpenResult openOutput(std::string_view name, bool append) override;
+  CopyResult copy(int source, std::string_view target, const std::set<FileId>& keep) override;
+  std::optional<std::string> readInputLine() override;
 
   bool isConsole(StdHandle handle) override;
   TerminalSize terminalSize() override;
@@ -48,12 +54,13 @@ class PosixHost final : public Host {
   std::vector<std::string> arguments() override;
   std::vector<std::string> environment() override;
 
-  DosError runProgram(std::string_view program, const std::vector<std::string>& arguments) override;
+  ProgramResult runProgram(std::string_view program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, StandardHandles handles) override;
   std::string bundledInterpreter() override;
 
-  const NameMapper& names() const { return names_; }
-
  private:
+  OpenResult opened(int fd, bool device, const std::string& path);
+
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;
   NameMapper names_;
@@ -62,7 +69,7 @@ class PosixHost final : public Host {
   int printer_ = -1;
 };
 
-// The environment and arguments of this process.
+// The environment of this process.
 std::vector<std::string> processEnvironment();
 
 }  // namespace quild::platform

@@ -55,10 +55,26 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_;
 };
 
+class FileActions {
+ public:
+  explicit FileActions(StandardHandles handles) {
+    ::posix_spawn_file_actions_init(&actions_);
+    if (handles.input >= 0) ::posix_spawn_file_actions_adddup2(&actions_, handles.input, 0);
+    if (handles.output >= 0) ::posix_spawn_file_actions_adddup2(&actions_, handles.output, 1);
+  }
+  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
 }  // namespace
 
-DosError spawnAndWait(const std::string& path, std::vector<std::string> arguments,
-                      std::vector<std::string> environment) {
+ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arguments,
+                           std::vector<std::string> environment, StandardHandles handles) {
   std::vector<char*> argv;
   for (auto& word : arguments) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -68,13 +84,15 @@ DosError spawnAndWait(const std::string& path, std::vector<std::string> argument
 
   const IgnoredSignals ignored;
   const SpawnAttributes attributes;
+  const FileActions actions(handles);
   pid_t child = 0;
-  const int failed = ::posix_spawn(&child, path.c_str(), nullptr, attributes.get(), argv.data(), envp.data());
-  if (failed != 0) return failed == ENOMEM || failed == EAGAIN ? DosError::NoMemory : errnoToDos(failed);
+  const int failed = ::posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
+  if (failed != 0) return {failed == ENOMEM || failed == EAGAIN ? DosError::NoMemory : errnoToDos(failed)};
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return DosError::None;
+  if (WIFSIGNALED(status)) return {DosError::None, 0, WTERMSIG(status)};
+  return {DosError::None, WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0};
 }
 
 }  // namespace quild::platform

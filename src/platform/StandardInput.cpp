@@ -37,7 +37,7 @@ std::optional<std::string> readInputLine() {
   return line;
 }
 
-void waitForKey() {
+void waitForInputKey() {
   if (::isatty(STDIN_FILENO) != 1) {
     readByte();
     return;

@@ -15,6 +15,6 @@ std::optional<std::string> readInputLine();
 
 // Waits for one key: from a terminal without waiting for Enter, otherwise one
 // byte; returns at once at the end of the input.
-void waitForKey();
+void waitForInputKey();
 
 }  // namespace quild::platform

@@ -20,7 +20,7 @@ std::string interpreterPath(platform::Host& host) {
 
 }  // namespace
 
-void runBatch(RunContext& run, const Text& commandText) {
+platform::ProgramResult runBatch(RunContext& run, const Text& commandText) {
   if (commandText.size() > kLongestCommand) raise(Error::IllegalFunctionCall);
   std::vector<std::string> arguments;
   if (!commandText.empty()) arguments = {"/C", commandText.bytes()};
@@ -30,12 +30,13 @@ void runBatch(RunContext& run, const Text& commandText) {
   // output continues below whatever it writes.
   run.console.release();
   run.host.releaseKeyboard();
-  const platform::DosError started = run.host.runProgram(interpreter, arguments);
+  const platform::ProgramResult ran = run.host.runProgram(interpreter, arguments, run.host.environment(), {});
   run.host.takeKeyboard();
   run.console.reclaim();
 
-  if (started == platform::DosError::NoMemory) raise(Error::OutOfMemory);
-  if (started != platform::DosError::None) raise(Error::IllegalFunctionCall);
+  if (ran.error == platform::DosError::NoMemory) raise(Error::OutOfMemory);
+  if (ran.error != platform::DosError::None) raise(Error::IllegalFunctionCall);
+  return ran;
 }
 
 }  // namespace quild

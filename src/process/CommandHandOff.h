@@ -6,7 +6,7 @@
 namespace quild {
 
 // Runs `commandText` through the command interpreter (COMSPEC, else the
-// bundled one) and waits for it; its exit code is not looked at.
-void runBatch(RunContext& run, const Text& commandText);
+// bundled one) and waits for it; how the interpreter ended.
+platform::ProgramResult runBatch(RunContext& run, const Text& commandText);
 
 }  // namespace quild

@@ -28,8 +28,10 @@ void removeFile(RunContext& run, const Text& pattern) {
   const std::string_view path = completed.view();
   const std::string_view folder = path.substr(0, path.find_last_of("\\/") + 1);
   for (const auto& name : found.names) {
+    // The match as the disk spells it, so that the deletion takes this very
+    // file; open files go by their normalised names.
     const Text match = concat(Text(folder), Text(name));
-    if (run.files.holdsOpen(match)) raise(Error::FileAlreadyOpen);
+    if (run.files.holdsOpen(upperCase(match))) raise(Error::FileAlreadyOpen);
     const DosError removed = run.host.remove(match.view());
     if (removed != DosError::None) raise(deleteRefusal(removed));
   }

@@ -7,41 +7,15 @@ namespace quild {
 
 namespace {
 
-constexpr std::string_view kForbidden = "\"+,:;<=>[]|";
 constexpr std::size_t kLongestName = 129;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+using platform::isSeparator;
 
 // One part of the name fitted to 8.3, or "Bad file name".
 std::string fittedPart(std::string_view part) {
-  if (part.front() == '.') raise(Error::BadFileName);
-  std::string fitted;
-  std::size_t nameLength = 0;
-  std::size_t extensionLength = 0;
-  bool inExtension = false;
-  for (const char c : part) {
-    if (static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos) {
-      raise(Error::BadFileName);
-    }
-    if (c == '.') {
-      if (inExtension) raise(Error::BadFileName);
-      inExtension = true;
-      fitted += c;
-      continue;
-    }
-    if (!inExtension && nameLength == 8) {
-      // The ninth character begins the extension.
-      fitted += '.';
-      inExtension = true;
-    }
-    if (inExtension) {
-      if (extensionLength++ < 3) fitted += c;
-    } else {
-      ++nameLength;
-      fitted += c;
-    }
-  }
-  return fitted;
+  auto fitted = platform::fittedPart(part);
+  if (!fitted) raise(Error::BadFileName);
+  return std::move(*fitted);
 }
 
 // The parts of a name below the root, each with the separator written after

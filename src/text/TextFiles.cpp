@@ -58,7 +58,7 @@ Text TextFiles::checkedName(const Text& name, Int16 number) const {
 void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opened, const Text& name) {
   try {
     files_[static_cast<std::size_t>(number.value())] =
-        std::make_unique<OpenFile>(OpenFile{mode, opened.handle, opened.isDevice, name, {}});
+        std::make_unique<OpenFile>(OpenFile{mode, opened.handle, opened.isDevice, opened.id, name, {}});
   } catch (const std::bad_alloc&) {
     host_.close(opened.handle);
     raise(Error::OutOfMemory);
@@ -67,7 +67,7 @@ void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opene
 
 void TextFiles::openForReading(const Text& name, Int16 number) {
   const Text normalised = checkedName(name, number);
-  const auto opened = host_.open(normalised.view(), platform::Access::Read);
+  const auto opened = host_.open(normalised.view());
   if (opened.error != DosError::None) raise(openRefusal(opened.error, Error::FileNotFound));
   enter(number, Mode::Reading, opened, normalised);
 }
@@ -75,12 +75,9 @@ void TextFiles::openForReading(const Text& name, Int16 number) {
 void TextFiles::openForWriting(const Text& name, Int16 number) {
   const Text normalised = checkedName(name, number);
   if (holdsOpen(normalised)) raise(Error::FileAlreadyOpen);
-  auto opened = host_.open(normalised.view(), platform::Access::Write);
-  if (opened.error == DosError::FileNotFound) {
-    const DosError created = host_.create(normalised.view());
-    if (created != DosError::None) raise(openRefusal(created, Error::TooManyFiles));
-    opened = host_.open(normalised.view(), platform::Access::Write);
-  }
+  // Made new every time, so that nothing of another file, nor a file that a
+  // link at its name leads to, is ever written.
+  const auto opened = host_.createNew(normalised.view());
   if (opened.error != DosError::None) raise(openRefusal(opened.error, Error::TooManyFiles));
   enter(number, Mode::Writing, opened, normalised);
 }
@@ -108,33 +105,40 @@ bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
     }
   }
   byte = static_cast<unsigned char>(file.buffer[file.next++]);
-  if (byte == kEndMark && !file.device) {
-    file.ended = true;
-    return false;
-  }
   return true;
+}
+
+// DOS marks the end of a text file with 1Ah after its last line; only there,
+// where a line would begin, does it end a disk file's data. Inside a line it
+// is a code like any other, so that one byte of an upload's description
+// cannot hide the entries after it.
+bool TextFiles::nextLineStart(OpenFile& file, unsigned char& byte) {
+  if (!nextByte(file, byte)) return false;
+  if (byte != kEndMark || file.device) return true;
+  file.ended = true;
+  return false;
 }
 
 Int16 TextFiles::atEnd(Int16 number) {
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::BadFileMode);
   unsigned char byte;
-  if (!nextByte(file, byte)) return Int16(-1);
+  if (!nextLineStart(file, byte)) return Int16(-1);
   putBack(file);
   return Int16(0);
 }
 
 // The bytes from the next one on that a line takes as they are: up to the
-// first CR, LF or NUL, or end mark of a disk file, or the end of the buffer.
+// first CR, LF or NUL, or the end of the buffer.
 std::string_view TextFiles::plainRun(const OpenFile& file) {
   if (file.ended) return {};
   const std::string_view held(file.buffer.data() + file.next, file.held - file.next);
   std::size_t stop = 0;
-  // All four codes lie below 1Bh; most bytes do not, and are passed over
+  // All three codes lie below 0Eh; most bytes do not, and are passed over
   // eight at a time.
-  while ((stop += findBelow(held.substr(stop), kEndMark + 1)) < held.size()) {
+  while ((stop += findBelow(held.substr(stop), '\r' + 1)) < held.size()) {
     const auto byte = static_cast<unsigned char>(held[stop]);
-    if (byte == '\r' || byte == '\n' || byte == 0 || (byte == kEndMark && !file.device)) break;
+    if (byte == '\r' || byte == '\n' || byte == 0) break;
     ++stop;
   }
   return held.substr(0, stop);
@@ -151,7 +155,7 @@ void TextFiles::readLine(Int16 number, Text& line) {
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::InputPastEndOfFile);
   unsigned char byte;
-  if (!nextByte(file, byte)) raise(Error::InputPastEndOfFile);
+  if (!nextLineStart(file, byte)) raise(Error::InputPastEndOfFile);
   putBack(file);
   line.clear();
   bool afterLineFeed = false;
@@ -218,10 +222,6 @@ void TextFiles::writeLine(Int16 number, const Text& text) {
 }
 
 void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
-  if (file.emptyPending) {
-    file.emptyPending = false;
-    if (const DosError cut = host_.truncate(file.handle); cut != DosError::None) failTransfer(cut);
-  }
   if (file.held == 0) return;
   const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), file.held));
   if (written.error != DosError::None) failTransfer(written.error);
@@ -257,6 +257,8 @@ void TextFiles::closeAll() {
     }
   }
 }
+
+platform::FileId TextFiles::identity(Int16 number) { return fileFor(number).id; }
 
 bool TextFiles::holdsOpen(const Text& normalisedName) const {
   // "\" and "/" separate alike, so either spelling names the same file.

@@ -46,6 +46,8 @@ class TextFiles {
   // At every end of the run: what is waiting is written, errors or not.
   void closeAll();
   bool holdsOpen(const Text& normalisedName) const;
+  // The host file an open file number stands for.
+  platform::FileId identity(Int16 number);
 
  private:
   enum class Mode { Reading, Writing };
@@ -56,12 +58,12 @@ class TextFiles {
     Mode mode;
     int handle;
     bool device;
+    platform::FileId id;
     Text name;
     std::array<char, kBufferSize> buffer;
     std::size_t held = 0;
     std::size_t next = 0;
     bool ended = false;
-    bool emptyPending = true;
     LineEnds lineEnds = LineEnds::Unknown;
   };
 
@@ -69,6 +71,8 @@ class TextFiles {
   Text checkedName(const Text& name, Int16 number) const;
   void enter(Int16 number, Mode mode, const platform::OpenResult& opened, const Text& name);
   bool nextByte(OpenFile& file, unsigned char& byte);
+  // The same where a line begins, where a disk file's end mark ends its data.
+  bool nextLineStart(OpenFile& file, unsigned char& byte);
   // The byte just taken is delivered again next: it is still in the buffer,
   // just before `next`.
   static void putBack(OpenFile& file) { --file.next; }

@@ -43,7 +43,7 @@ TEST(CommandDeleteTest, APlainNameDeletesTheOneFileItNames) {
   };
   const std::vector<Case> cases{
       {"DEL C:\\UP\\DUP.ZIP", "", {"up/DUP.ZIP"}},
-      {"DEL C:\\UP\\dup.zip", "", {"up/DUP.ZIP"}},
+      {"DEL C:\\UP\\dup.zip", "", {"up/dup.zip"}},  // the spelling as written first, as an open takes it
       {"DEL C:\\UP\\Dup.Zip", "", {"up/DUP.ZIP"}},
       {"DEL C:\\UP\\D*.ZIP", "", {"up/DUP.ZIP", "up/dup.zip"}},
       {"DEL C:\\UP\\game.zip", "", {"up/Game.Zip"}},

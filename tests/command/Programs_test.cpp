@@ -58,8 +58,8 @@ TEST(CommandProgramTest, ProgramsGetTheEnvironmentAsSet) {
 TEST(CommandProgramTest, WhatCannotBeFoundOrRunIsTold) {
   CommandTree tree;
   tree.write("tick/DATA", "not a program");
-  tree.write("tick/NOSHEBANG", "echo hi\n");
-  tree.setMode("tick/NOSHEBANG", std::filesystem::perms::owner_all);
+  tree.write("tick/NOBANG", "echo hi\n");
+  tree.setMode("tick/NOBANG", std::filesystem::perms::owner_all);
   tree.mkdir("tick/FOLDER");
   struct Case {
     std::string line;
@@ -71,7 +71,7 @@ TEST(CommandProgramTest, WhatCannotBeFoundOrRunIsTold) {
       {"C:\\NODIR\\HATCH", "Bad command or file name\r\n"},
       {"LS", "Bad command or file name\r\n"},  // PATH is a DOS one here
       {"C:\\TICK\\DATA > NUL", "Cannot run C:\\TICK\\DATA\r\n"},
-      {"C:\\TICK\\NOSHEBANG >> C:\\LOG.TXT", "Cannot run C:\\TICK\\NOSHEBANG\r\n"},
+      {"C:\\TICK\\NOBANG >> C:\\LOG.TXT", "Cannot run C:\\TICK\\NOBANG\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -73,7 +73,8 @@ TEST(ControlFile, StatementsToSettings) {
       {"ECHO-OFF @echo off\r\nECHO-OFF cls", &Settings::headerLine, "@ECHO OFFCLS"},
       {"ECHO-OFF   a    b   ", &Settings::headerLine, "A B"},
       {"LIST-NAME a\r\nLIST-NAME b", &Settings::listName, "B"},
-      {"hatch-log a\x1a" "HATCH-LOG b", &Settings::logArg, " >> A"},
+      {"hatch-log a\r\n\x1a" "HATCH-LOG b", &Settings::logArg, " >> A"},  // the end mark after a line
+      {"hatch-log a\x1a" "HATCH-LOG b", &Settings::logArg, " >> A\x1a" "HATCH-LOG"},  // a code inside one
   };
   for (const auto& c : cases) {
     const Read read = readFrom(c.control);
@@ -127,8 +128,11 @@ TEST(ControlFile, NamedByTheCommandTailOrMissing) {
   const Read missing = readFrom("", {"other.ctl"});
   EXPECT_TRUE(missing.ended);
   EXPECT_EQ(missing.output, "Control File not found\r\n\r\n");
-  // Trailing blanks of the tail stay in the name, so it names no file.
-  EXPECT_EQ(readFrom("", {"  quild.ctl  "}).output, "Control File not found\r\n\r\n");
+  // Trailing blanks of the tail stay in the name, which the DOS name rules
+  // then fit to QUILD.CTL, for the check and for the open alike.
+  const Read blanks = readFrom("UPLOAD u\r\nDOWNLOAD d\r\n", {"  quild.ctl  "});
+  EXPECT_FALSE(blanks.ended);
+  EXPECT_EQ(blanks.settings.uploadDir.bytes(), "U\\");
 }
 
 TEST(ControlFile, LimitsOfLinesAndWords) {

@@ -46,13 +46,21 @@ void makeBoard(const TempTree& tree) {
 
 // The presence probe opens a file and closes it at once, without reading.
 bool isProbe(const std::vector<std::string>& log, std::size_t index) {
-  return log[index].rfind("open-read ", 0) == 0 && index + 1 < log.size() && log[index + 1] == "close";
+  return log[index].rfind("open ", 0) == 0 && index + 1 < log.size() && log[index + 1] == "close";
 }
 
 Error refusedOpen(DosError error, bool forWriting) {
   if (platform::isCriticalError(error)) return deviceError(error);
   if (error == DosError::AccessDenied) return Error::PathFileAccessError;
   return forWriting ? Error::TooManyFiles : Error::FileNotFound;
+}
+
+// Only a missing file or folder is no file for the probe; a file that is
+// there but cannot be opened stops the run.
+Error refusedProbe(DosError error) {
+  if (platform::isCriticalError(error)) return deviceError(error);
+  if (error == DosError::NoMemory) return Error::OutOfMemory;
+  return Error::PathFileAccessError;
 }
 
 Error refusedTransfer(DosError error) {
@@ -64,18 +72,14 @@ Error refusedTransfer(DosError error) {
 int expectedError(const std::vector<std::string>& log, std::size_t index, DosError error, bool shortWrite) {
   const std::string& entry = log[index];
   const auto code = [](Error e) { return static_cast<int>(e); };
-  if (isProbe(log, index)) return platform::isCriticalError(error) ? code(deviceError(error)) : 0;
+  if (isProbe(log, index)) return error == DosError::FileNotFound ? 0 : code(refusedProbe(error));
   if (entry == "close" && index > 0 && isProbe(log, index - 1)) return 0;  // the probe ignores its close
-  if (entry.rfind("open-read", 0) == 0) return code(refusedOpen(error, false));
-  if (entry.rfind("open-write", 0) == 0) {
-    // The batch file does not exist yet: the first open's "not found" leads to its creation.
-    const bool beforeCreation = index + 1 < log.size() && log[index + 1].rfind("create", 0) == 0;
-    if (beforeCreation && error == DosError::FileNotFound) return 0;
-    return code(refusedOpen(error, true));
-  }
-  if (entry.rfind("create", 0) == 0) return code(refusedOpen(error, true));
+  if (entry.rfind("open ", 0) == 0) return code(refusedOpen(error, false));
+  if (entry.rfind("create ", 0) == 0) return code(refusedOpen(error, true));
   if (entry == "write" && shortWrite) return code(Error::DiskFull);
-  if (entry == "read" || entry == "write" || entry == "truncate" || entry == "close") return code(refusedTransfer(error));
+  if (entry == "read" || entry == "write" || entry == "close") return code(refusedTransfer(error));
+  // The check that the batch file is still the one written.
+  if (entry.rfind("inspect ", 0) == 0) return code(refusedTransfer(error));
   if (entry.rfind("find", 0) == 0) {
     return platform::isCriticalError(error) ? code(deviceError(error)) : code(Error::FileNotFound);
   }

@@ -20,6 +20,7 @@ TEST(PosixHostErrnoTest, EachHostErrorIsWhatDosWouldHaveSaid) {
       {ENOENT, DosError::FileNotFound},      {ENOTDIR, DosError::PathNotFound},
       {ENAMETOOLONG, DosError::PathNotFound}, {ELOOP, DosError::PathNotFound},
       {EACCES, DosError::AccessDenied},      {EPERM, DosError::AccessDenied},
+      {EOVERFLOW, DosError::AccessDenied},   {EEXIST, DosError::FileExists},
       {EISDIR, DosError::AccessDenied},      {ETXTBSY, DosError::SharingViolation},
       {EBUSY, DosError::SharingViolation},   {EMFILE, DosError::TooManyOpenFiles},
       {ENFILE, DosError::TooManyOpenFiles},  {ENOMEM, DosError::NoMemory},
@@ -43,8 +44,10 @@ TEST(PosixHostErrnoTest, HostRefusalsOfRealFiles) {
   const test::TempTree tree;
   PosixHost host({}, {"QUILD_DRIVE_C=" + tree.root().string()});
   std::filesystem::create_symlink("loop", tree.path("loop"));
-  EXPECT_EQ(host.open("C:\\LOOP", Access::Read).error, DosError::PathNotFound);  // ELOOP
-  EXPECT_EQ(host.create(std::string("C:\\") + std::string(300, 'N')), DosError::PathNotFound);  // ENAMETOOLONG
+  EXPECT_EQ(host.open("C:\\LOOP").error, DosError::AccessDenied);  // ELOOP: a link is no file
+  EXPECT_EQ(host.open("C:\\LOOP\\X").error, DosError::PathNotFound);  // ELOOP in a folder
+  EXPECT_EQ(host.createNew(tree.root().string() + "/" + std::string(300, 'N')).error,
+            DosError::PathNotFound);  // ENAMETOOLONG
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <optional>
+#include <vector>
 
-#include "platform/PosixHost.h"
 #include "support/TempTree.h"
 
 namespace quild::platform {
@@ -36,10 +36,14 @@ class NameMapperTest : public ::testing::Test {
   }
 
   std::string at(std::string_view relative) const { return tree.path(relative).string(); }
-  HostName map(std::string_view name) const { return host.names().map(name); }
+  // A mapper made now, in the current folder of this moment.
+  static NameMapper mapperFor(const std::vector<std::string>& environment) {
+    return NameMapper(DriveMap::fromEnvironment(environment, [](const std::string& folder) { return folder; }));
+  }
+  NameMapper mapper() const { return mapperFor({"QUILD_DRIVE_C=" + at(""), "QUILD_DRIVE_D=" + at("d")}); }
+  HostName map(std::string_view name) const { return mapper().map(name); }
 
   test::TempTree tree;
-  PosixHost host{{}, {"QUILD_DRIVE_C=" + tree.root().string(), "QUILD_DRIVE_D=" + at("d")}};
 };
 
 TEST_F(NameMapperTest, PartsFindHostEntriesRegardlessOfCase) {
@@ -97,11 +101,11 @@ TEST_F(NameMapperTest, RefusedNames) {
 }
 
 TEST_F(NameMapperTest, ADriveWhoseFolderIsMissingHasNoFolderToHoldFiles) {
-  const PosixHost missing({}, {"QUILD_DRIVE_E=" + at("gone")});
+  const NameMapper missing = mapperFor({"QUILD_DRIVE_E=" + at("gone")});
   for (const char* name : {"E:\\NEW.TXT", "E:NEW.TXT", "E:\\", "E:\\SUB\\NEW.TXT"}) {
-    EXPECT_EQ(missing.names().map(name).error, DosError::PathNotFound) << name;
+    EXPECT_EQ(missing.map(name).error, DosError::PathNotFound) << name;
   }
-  EXPECT_EQ(missing.names().currentDirectory('E'), "");
+  EXPECT_EQ(missing.currentDirectory('E'), "");
 }
 
 TEST_F(NameMapperTest, WildcardsNeverMatchAHostNameLiterally) {
@@ -120,16 +124,52 @@ TEST_F(NameMapperTest, WildcardsNeverMatchAHostNameLiterally) {
   };
   for (const auto& c : cases) EXPECT_EQ(map(c.name).error, c.error) << c.name;
   // Not even as a host path that exists as written.
-  PosixHost onHostRoot({}, {});
-  EXPECT_EQ(onHostRoot.names().map(at("opus/upload/a*.txt")).error, DosError::FileNotFound);
-  EXPECT_EQ(onHostRoot.names().map(at("dir?/x.txt")).error, DosError::PathNotFound);
+  const NameMapper onHostRoot = mapperFor({});
+  EXPECT_EQ(onHostRoot.map(at("opus/upload/a*.txt")).error, DosError::PathNotFound);
+  EXPECT_EQ(onHostRoot.map(at("dir?/x.txt")).error, DosError::PathNotFound);
 }
 
-TEST_F(NameMapperTest, AHostPathThatExistsIsUsedAsWritten) {
+TEST_F(NameMapperTest, AHostPathWhoseFolderExistsIsAHostPath) {
   tree.write("Host/Exact.Name", "x");
   EXPECT_EQ(map(at("Host/Exact.Name")).path, at("Host/Exact.Name"));
-  // One that does not exist is a DOS name on the current drive.
+  EXPECT_EQ(map(at("Host/EXACT.NAME")).path, at("Host/Exact.Name"));  // its last part in any case
+  const HostName fresh = map(at("Host/New.Log"));
+  EXPECT_EQ(fresh.error, DosError::FileNotFound);
+  EXPECT_EQ(fresh.path, at("Host/New.Log"));
+  // One whose folder does not exist is a DOS name on the current drive.
   EXPECT_EQ(map("/OPUS/UPLOAD/FILES.BBS").path, at("opus/upload/files.bbs"));
+}
+
+// Every part of a DOS name is fitted to 8.3 before it is looked for, as QUILD
+// fits the names of its control file: the probe and the open find the same.
+TEST_F(NameMapperTest, PartsAreFittedToEightThreeFirst) {
+  tree.write("incomingfiles/files.bbs", "x");
+  tree.write("incoming.fil/files.bbs", "x");
+  EXPECT_EQ(map("C:\\INCOMINGFILES\\FILES.BBS").path, at("incoming.fil/files.bbs"));
+  EXPECT_EQ(map("C:\\INCOMING.FIL\\FILES.BBS").path, at("incoming.fil/files.bbs"));
+  tree.write("longname.txt", "x");
+  EXPECT_EQ(map("C:\\LONGNAME.TEXT").path, at("LONGNAME.TEX"));
+  EXPECT_EQ(map("C:\\LONGNAME.TEXT").error, DosError::FileNotFound);
+  EXPECT_EQ(map("C:\\A;B\\X").error, DosError::PathNotFound);
+  EXPECT_EQ(map("C:\\A;B").error, DosError::FileNotFound);
+}
+
+// A board at /srv/bbs with a copy at /srv/BBS beside it: a run in /srv/bbs
+// finds its own files, however its names spell the folder.
+TEST_F(NameMapperTest, TheCurrentFolderIsNeverWalkedAgainFromTheRoot) {
+  tree.write("bbs/up/files.bbs", "ours");
+  tree.write("BBS/UP/FILES.BBS", "the copy's");
+  tree.write("bbs/dohatch.bat", "ours");
+  const CurrentFolder inside(tree.path("bbs/up"));
+  const NameMapper names = mapper();
+  EXPECT_EQ(names.currentDirectory('C'), "BBS\\UP");
+  for (const char* name : {"FILES.BBS", "C:\\BBS\\UP\\FILES.BBS", "\\BBS\\UP\\FILES.BBS", "c:/bbs/up/files.bbs",
+                           "..\\UP\\FILES.BBS"}) {
+    EXPECT_EQ(names.map(name).path, at("bbs/up/files.bbs")) << name;
+  }
+  for (const char* name : {"..\\DOHATCH.BAT", "C:\\BBS\\DOHATCH.BAT"}) {
+    EXPECT_EQ(names.map(name).path, at("bbs/dohatch.bat")) << name;
+  }
 }
 
 TEST_F(NameMapperTest, NulAndConAreDevicesInAnyFolder) {
@@ -168,18 +208,19 @@ TEST_F(NameMapperTest, TheCurrentDriveHoldsTheHostsCurrentDirectory) {
   };
   for (const auto& c : cases) {
     const CurrentFolder inside(tree.path(c.folder));
-    EXPECT_EQ(host.currentDrive(), c.drive) << c.folder;
-    EXPECT_EQ(host.currentDirectory('C'), c.onC) << c.folder;
-    EXPECT_EQ(host.currentDirectory('d'), c.onD) << c.folder;
-    EXPECT_EQ(host.currentDirectory('Q'), std::nullopt) << c.folder;
+    const NameMapper names = mapper();
+    EXPECT_EQ(names.currentDrive(), c.drive) << c.folder;
+    EXPECT_EQ(names.currentDirectory('C'), c.onC) << c.folder;
+    EXPECT_EQ(names.currentDirectory('d'), c.onD) << c.folder;
+    EXPECT_EQ(names.currentDirectory('Q'), std::nullopt) << c.folder;
   }
 }
 
 TEST_F(NameMapperTest, OutsideEveryDriveTheCurrentDriveIsCAtItsRoot) {
   const test::TempTree elsewhere;
   const CurrentFolder outside(elsewhere.root());
-  EXPECT_EQ(host.currentDrive(), 'C');
-  EXPECT_EQ(host.currentDirectory('C'), "");
+  EXPECT_EQ(mapper().currentDrive(), 'C');
+  EXPECT_EQ(mapper().currentDirectory('C'), "");
   EXPECT_EQ(map("opus\\upload\\files.bbs").path, at("opus/upload/files.bbs"));
 }
 

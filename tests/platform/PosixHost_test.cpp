@@ -1,11 +1,14 @@
 #include "platform/PosixHost.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,7 +37,7 @@ class PosixHostTest : public ::testing::Test {
 
   // The content of the DOS file `name`, or a mark for a refused open.
   std::string contentOf(std::string_view name) {
-    const OpenResult opened = host.open(name, Access::Read);
+    const OpenResult opened = host.open(name);
     if (opened.error != DosError::None) return "<refused>";
     std::string all = readAll(opened.handle);
     EXPECT_EQ(host.close(opened.handle), DosError::None);
@@ -42,15 +45,15 @@ class PosixHostTest : public ::testing::Test {
   }
 
   DosError put(std::string_view name, std::string_view bytes) {
-    const OpenResult opened = host.open(name, Access::Write);
+    const OpenResult opened = host.createNew(name);
     if (opened.error != DosError::None) return opened.error;
     EXPECT_EQ(host.write(opened.handle, bytes).count, bytes.size());
     return host.close(opened.handle);
   }
 
-  std::vector<std::string> entries() const {
+  std::vector<std::string> entries(std::string_view folder = "") const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(tree.root())) {
+    for (const auto& entry : std::filesystem::directory_iterator(tree.path(folder))) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -63,41 +66,31 @@ class PosixHostTest : public ::testing::Test {
   PosixHost host{{}, {"QUILD_DRIVE_C=" + tree.root().string()}};
 };
 
-TEST_F(PosixHostTest, FilesAreReadAndWrittenByteForByte) {
+TEST_F(PosixHostTest, FilesAreReadByteForByte) {
   tree.write("opus/upload/files.bbs", std::string("abc\r\n\x1a\0z", 8));
   EXPECT_EQ(contentOf("C:\\OPUS\\UPLOAD\\FILES.BBS"), std::string("abc\r\n\x1a\0z", 8));
-  const OpenResult opened = host.open("c:/opus/upload/files.bbs", Access::Read);
+  const OpenResult opened = host.open("c:/opus/upload/files.bbs");
   ASSERT_EQ(opened.error, DosError::None);
   EXPECT_FALSE(opened.isDevice);
+  EXPECT_EQ(opened.size, 8u);
+  EXPECT_EQ(opened.path, tree.path("opus/upload/files.bbs").string());
   std::array<char, 3> small;
   EXPECT_EQ(host.read(opened.handle, small).count, 3u);
   EXPECT_EQ(std::string(small.data(), 3), "abc");
   EXPECT_EQ(host.close(opened.handle), DosError::None);
 }
 
-TEST_F(PosixHostTest, AFileOpenedForWritingKeepsItsContentsUntilCut) {
-  tree.write("old.txt", "1234567");
-  EXPECT_EQ(put("C:\\OLD.TXT", "ab"), DosError::None);
-  EXPECT_EQ(tree.read("old.txt"), "ab34567");
-  const OpenResult opened = host.open("C:\\OLD.TXT", Access::Write);
-  ASSERT_EQ(opened.error, DosError::None);
-  EXPECT_EQ(host.write(opened.handle, "xy").count, 2u);
-  EXPECT_EQ(host.truncate(opened.handle), DosError::None);
-  EXPECT_EQ(host.write(opened.handle, "new").count, 3u);
-  EXPECT_EQ(host.close(opened.handle), DosError::None);
-  EXPECT_EQ(tree.read("old.txt"), "new");
-}
-
-TEST_F(PosixHostTest, CreationMakesAnEmptyFileUnderTheNameAsGiven) {
+TEST_F(PosixHostTest, ANewFileIsMadeEmptyAndPrivateInPlaceOfAnOrdinaryOne) {
   tree.mkdir("opus/upload");
-  tree.write("full.txt", "old contents");
-  EXPECT_EQ(host.create("C:\\Opus\\Upload\\DOHATCH.BAT"), DosError::None);
-  EXPECT_EQ(host.create("C:\\FULL.TXT"), DosError::None);
-  EXPECT_TRUE(tree.exists("opus/upload/DOHATCH.BAT"));
-  EXPECT_EQ(tree.read("opus/upload/DOHATCH.BAT"), "");
-  EXPECT_EQ(tree.read("full.txt"), "");
-  EXPECT_EQ(put("C:\\OPUS\\UPLOAD\\dohatch.bat", "@ECHO OFF\r\n"), DosError::None);
-  EXPECT_EQ(tree.read("opus/upload/DOHATCH.BAT"), "@ECHO OFF\r\n");
+  tree.write("opus/upload/dohatch.bat", "an old batch file, longer than the new one");
+  EXPECT_EQ(put("C:\\Opus\\Upload\\DOHATCH.BAT", "@ECHO OFF\r\n"), DosError::None);
+  EXPECT_THAT(entries("opus/upload"), ElementsAre("dohatch.bat")) << "no second spelling beside the first";
+  EXPECT_EQ(tree.read("opus/upload/dohatch.bat"), "@ECHO OFF\r\n");
+  EXPECT_EQ(put("C:\\NEW.BAT", "x"), DosError::None);
+  EXPECT_EQ(tree.read("NEW.BAT"), "x");
+  struct stat made;
+  ASSERT_EQ(::stat(tree.path("NEW.BAT").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0600u);
 }
 
 TEST_F(PosixHostTest, MissingFilesFoldersAndDrives) {
@@ -112,11 +105,12 @@ TEST_F(PosixHostTest, MissingFilesFoldersAndDrives) {
       {"Q:\\X.TXT", DosError::InvalidDrive},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(host.open(c.name, Access::Read).error, c.error) << c.name;
-    EXPECT_EQ(host.open(c.name, Access::Write).error, c.error) << c.name;
+    EXPECT_EQ(host.open(c.name).error, c.error) << c.name;
     EXPECT_EQ(host.remove(c.name), c.error) << c.name;
+    EXPECT_EQ(host.inspect(c.name, false).error, c.error) << c.name;
     if (c.error != DosError::FileNotFound) {
-      EXPECT_EQ(host.create(c.name), c.error) << c.name;
+      EXPECT_EQ(host.createNew(c.name).error, c.error) << c.name;
+      EXPECT_EQ(host.openOutput(c.name, false).error, c.error) << c.name;
     }
   }
   EXPECT_THAT(entries(), ElementsAre("here.txt"));
@@ -127,8 +121,9 @@ TEST_F(PosixHostTest, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
     tree.write("ro.bbs", "kept");
     makeReadOnly("ro.bbs", mode);
     EXPECT_EQ(contentOf("C:\\RO.BBS"), "kept") << std::oct << mode;
-    EXPECT_EQ(host.open("C:\\RO.BBS", Access::Write).error, DosError::AccessDenied) << std::oct << mode;
-    EXPECT_EQ(host.create("C:\\RO.BBS"), DosError::AccessDenied) << std::oct << mode;
+    EXPECT_TRUE(host.inspect("C:\\RO.BBS", false).readOnly) << std::oct << mode;
+    EXPECT_EQ(host.createNew("C:\\RO.BBS").error, DosError::AccessDenied) << std::oct << mode;
+    EXPECT_EQ(host.openOutput("C:\\RO.BBS", true).error, DosError::AccessDenied) << std::oct << mode;
     EXPECT_EQ(host.remove("C:\\ro.bbs"), DosError::AccessDenied) << std::oct << mode;
     EXPECT_EQ(tree.read("ro.bbs"), "kept") << std::oct << mode;
     makeReadOnly("ro.bbs", 0644);
@@ -137,23 +132,49 @@ TEST_F(PosixHostTest, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
   EXPECT_FALSE(tree.exists("ro.bbs"));
 }
 
-TEST_F(PosixHostTest, ADirectoryIsNoFile) {
+TEST_F(PosixHostTest, AFolderIsNoFile) {
   tree.mkdir("upload");
-  EXPECT_EQ(host.open("C:\\UPLOAD", Access::Read).error, DosError::AccessDenied);
-  EXPECT_EQ(host.open("C:\\UPLOAD", Access::Write).error, DosError::AccessDenied);
-  EXPECT_EQ(host.create("C:\\UPLOAD"), DosError::AccessDenied);
+  EXPECT_EQ(host.open("C:\\UPLOAD").error, DosError::AccessDenied);
+  EXPECT_EQ(host.createNew("C:\\UPLOAD").error, DosError::AccessDenied);
+  EXPECT_EQ(host.openOutput("C:\\UPLOAD", false).error, DosError::AccessDenied);
   EXPECT_EQ(host.remove("C:\\UPLOAD"), DosError::AccessDenied);
-  EXPECT_EQ(host.open("C:\\", Access::Read).error, DosError::AccessDenied);
+  EXPECT_EQ(host.open("C:\\").error, DosError::AccessDenied);
+  EXPECT_EQ(host.inspect("C:\\UPLOAD", false).kind, FileKind::Folder);
   EXPECT_TRUE(std::filesystem::is_directory(tree.path("upload")));
+}
+
+// Names others can put things at: an open checks what it opened, and never
+// follows a link at the end of the name.
+TEST_F(PosixHostTest, LinksFifosAndDevicesByTheirPathAreNoFiles) {
+  tree.write("secret", "outside bytes");
+  std::filesystem::create_symlink(tree.path("secret"), tree.path("link.zip"));
+  std::filesystem::create_symlink("/proc/self/environ", tree.path("env.txt"));
+  ASSERT_EQ(::mkfifo(tree.path("fifo.zip").c_str(), 0644), 0);
+  const auto started = std::chrono::steady_clock::now();
+  for (const char* name : {"C:\\LINK.ZIP", "C:\\ENV.TXT", "C:\\FIFO.ZIP", "/dev/zero", "/dev/urandom"}) {
+    EXPECT_EQ(host.open(name).error, DosError::AccessDenied) << name;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "a FIFO must not block";
+  // Made new, the batch file never writes through a link or into a FIFO.
+  for (const char* name : {"C:\\LINK.ZIP", "C:\\FIFO.ZIP"}) {
+    EXPECT_EQ(host.createNew(name).error, DosError::AccessDenied) << name;
+    EXPECT_EQ(host.openOutput(name, false).error, DosError::AccessDenied) << name;
+  }
+  EXPECT_EQ(tree.read("secret"), "outside bytes");
+  EXPECT_EQ(host.inspect("C:\\LINK.ZIP", false).kind, FileKind::Link);
+  EXPECT_EQ(host.inspect("C:\\LINK.ZIP", true).kind, FileKind::File);
+  EXPECT_EQ(host.inspect("C:\\FIFO.ZIP", false).kind, FileKind::Other);
+  // A deletion takes the link away and leaves what it points at.
+  EXPECT_EQ(host.remove("C:\\LINK.ZIP"), DosError::None);
+  EXPECT_FALSE(std::filesystem::is_symlink(tree.path("link.zip")));
+  EXPECT_EQ(tree.read("secret"), "outside bytes");
 }
 
 TEST_F(PosixHostTest, WildcardNamesAreRefusedEvenWhenSuchAFileExists) {
   tree.write("a*.txt", "x");
   tree.write("b?.txt", "x");
   for (const char* name : {"C:\\A*.TXT", "C:\\a*.txt", "C:\\B?.TXT", "C:\\*.*"}) {
-    EXPECT_EQ(host.open(name, Access::Read).error, DosError::FileNotFound) << name;
-    EXPECT_EQ(host.open(name, Access::Write).error, DosError::FileNotFound) << name;
-    EXPECT_EQ(host.create(name), DosError::FileNotFound) << name;
+    EXPECT_EQ(host.open(name).error, DosError::FileNotFound) << name;
     EXPECT_EQ(host.remove(name), DosError::FileNotFound) << name;
   }
   EXPECT_THAT(entries(), ElementsAre("a*.txt", "b?.txt"));
@@ -162,45 +183,93 @@ TEST_F(PosixHostTest, WildcardNamesAreRefusedEvenWhenSuchAFileExists) {
 
 TEST_F(PosixHostTest, NulTakesEverythingAndGivesNothing) {
   for (const char* name : {"NUL", "C:\\NUL.TXT", "c:\\opus\\nul"}) {
-    const OpenResult reading = host.open(name, Access::Read);
+    const OpenResult reading = host.open(name);
     ASSERT_EQ(reading.error, DosError::None) << name;
     EXPECT_TRUE(reading.isDevice) << name;
     EXPECT_EQ(readAll(reading.handle), "") << name;
     EXPECT_EQ(host.close(reading.handle), DosError::None);
-    const OpenResult writing = host.open(name, Access::Write);
-    ASSERT_EQ(writing.error, DosError::None) << name;
-    EXPECT_TRUE(writing.isDevice) << name;
-    EXPECT_EQ(host.write(writing.handle, "abc").count, 3u) << name;
-    EXPECT_EQ(host.truncate(writing.handle), DosError::None) << name;
-    EXPECT_EQ(host.close(writing.handle), DosError::None);
-    EXPECT_EQ(host.create(name), DosError::None) << name;
+    for (const OpenResult& writing : {host.createNew(name), host.openOutput(name, true)}) {
+      ASSERT_EQ(writing.error, DosError::None) << name;
+      EXPECT_TRUE(writing.isDevice) << name;
+      EXPECT_EQ(host.write(writing.handle, "abc").count, 3u) << name;
+      EXPECT_EQ(host.close(writing.handle), DosError::None);
+    }
     EXPECT_EQ(host.remove(name), DosError::AccessDenied) << name;
+    EXPECT_EQ(host.inspect(name, false).kind, FileKind::Device) << name;
   }
   EXPECT_THAT(entries(), IsEmpty());
 }
 
 TEST_F(PosixHostTest, OtherDosDeviceNamesAreOrdinaryFiles) {
   for (const char* name : {"PRN", "AUX", "COM1", "LPT1"}) {
-    EXPECT_EQ(host.create(std::string("C:\\") + name), DosError::None) << name;
     EXPECT_EQ(put(std::string("C:\\") + name, name), DosError::None) << name;
     EXPECT_EQ(tree.read(name), name);
   }
 }
 
 TEST_F(PosixHostTest, AWriteOnAFullDiskStopsShortWithoutAnError) {
-  const OpenResult full = host.open("/dev/full", Access::Write);
-  ASSERT_EQ(full.error, DosError::None);
-  const IoResult written = host.write(full.handle, "abc");
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  const IoResult written = host.write(full, "abc");
   EXPECT_EQ(written.error, DosError::None);
   EXPECT_EQ(written.count, 0u);
-  EXPECT_EQ(host.close(full.handle), DosError::None);
+  ::close(full);
 }
 
-TEST_F(PosixHostTest, ACharacterDeviceNamedByItsHostPathIsADevice) {
-  const OpenResult opened = host.open("/dev/null", Access::Read);
-  ASSERT_EQ(opened.error, DosError::None);
-  EXPECT_TRUE(opened.isDevice);
-  EXPECT_EQ(host.close(opened.handle), DosError::None);
+TEST_F(PosixHostTest, OutputIsMadeReplacedOrAppendedTo) {
+  const auto written = [&](const char* name, bool append, std::string_view bytes) {
+    const OpenResult out = host.openOutput(name, append);
+    ASSERT_EQ(out.error, DosError::None) << name;
+    EXPECT_EQ(host.write(out.handle, bytes).count, bytes.size());
+    EXPECT_EQ(host.close(out.handle), DosError::None);
+  };
+  written("C:\\HATCH.LOG", true, "one\n");
+  written("c:\\hatch.log", true, "two\n");
+  EXPECT_EQ(tree.read("HATCH.LOG"), "one\ntwo\n");
+  written("C:\\Hatch.Log", false, "new\n");
+  EXPECT_EQ(tree.read("HATCH.LOG"), "new\n");
+  EXPECT_THAT(entries(), ElementsAre("HATCH.LOG"));
+}
+
+TEST_F(PosixHostTest, AFileIsTheSameWhateverNameLeadsToIt) {
+  tree.write("up/game.zip", "x");
+  const FileInfo one = host.inspect("C:\\UP\\GAME.ZIP", false);
+  const FileInfo two = host.inspect("c:/up/game.zip", false);
+  ASSERT_EQ(one.error, DosError::None);
+  EXPECT_EQ(one.kind, FileKind::File);
+  EXPECT_EQ(one.id, two.id);
+  EXPECT_EQ(one.path, tree.path("up/game.zip").string());
+  const OpenResult opened = host.open("C:\\UP\\GAME.ZIP");
+  EXPECT_EQ(opened.id, one.id);
+  host.close(opened.handle);
+  tree.write("up/other.zip", "x");
+  EXPECT_NE(host.inspect("C:\\UP\\OTHER.ZIP", false).id, one.id);
+}
+
+TEST_F(PosixHostTest, AHeldFolderIsHeldOnceUntilLetGo) {
+  tree.write("DOHATCH.BAT", "");
+  const OpenResult held = host.holdFolderOf("C:\\DOHATCH.BAT");
+  ASSERT_EQ(held.error, DosError::None);
+  PosixHost other({}, {"QUILD_DRIVE_C=" + tree.root().string()});
+  EXPECT_EQ(other.holdFolderOf("C:\\OTHER.BAT").error, DosError::SharingViolation);
+  EXPECT_EQ(host.close(held.handle), DosError::None);
+  const OpenResult again = other.holdFolderOf("C:\\dohatch.bat");
+  EXPECT_EQ(again.error, DosError::None);
+  other.close(again.handle);
+  EXPECT_EQ(host.holdFolderOf("C:\\NOWHERE\\X.BAT").error, DosError::PathNotFound);
+}
+
+TEST_F(PosixHostTest, ChangingTheFolderChangesTheCurrentDirectory) {
+  tree.mkdir("opus/upload");
+  const auto saved = std::filesystem::current_path();
+  EXPECT_EQ(host.changeDirectory("C:\\OPUS\\UPLOAD"), DosError::None);
+  EXPECT_EQ(std::filesystem::current_path(), tree.path("opus/upload"));
+  EXPECT_EQ(host.currentDirectory('C'), "OPUS\\UPLOAD");
+  EXPECT_EQ(host.changeDirectory(".."), DosError::None);
+  EXPECT_EQ(host.currentDirectory('C'), "OPUS");
+  EXPECT_EQ(host.changeDirectory("C:\\NONE"), DosError::FileNotFound);
+  EXPECT_EQ(host.changeDirectory("Q:\\"), DosError::InvalidDrive);
+  std::filesystem::current_path(saved);
 }
 
 class PosixHostFindTest : public PosixHostTest {
@@ -218,26 +287,37 @@ class PosixHostFindTest : public PosixHostTest {
   }
 };
 
-TEST_F(PosixHostFindTest, MatchesOrdinaryShortNamesInUpperCase) {
+TEST_F(PosixHostFindTest, MatchesOrdinaryShortNamesAsTheDiskSpellsThem) {
   const struct {
     const char* pattern;
     std::vector<std::string> names;
   } cases[] = {
-      {"C:\\*.BAT", {"B.BAT", "A.BAT", "LINK.BAT", "RO.BAT"}},
-      {"c:\\*.bat", {"B.BAT", "A.BAT", "LINK.BAT", "RO.BAT"}},
-      {"C:\\?.BAT", {"B.BAT", "A.BAT"}},
-      {"C:\\*", {"README"}},
-      {"C:\\FILES.B??", {"FILES.BAK", "FILES.BBS"}},
-      {"C:\\FILES.BB?", {"FILES.BBS"}},
-      {"C:\\*.*", {"B.BAT", "A.BAT", "C.TXT", "FILES.BAK", "FILES.BBS", "LINK.BAT", "README", "RO.BAT"}},
-      {"C:\\AREA1\\*.ZIP", {"OLD.ZIP", "NEW.ZIP"}},
-      {"c:/Area1/n*.zip", {"NEW.ZIP"}},
+      {"C:\\*.BAT", {"B.BAT", "a.bat", "link.bat", "ro.bat"}},
+      {"c:\\*.bat", {"B.BAT", "a.bat", "link.bat", "ro.bat"}},
+      {"C:\\?.BAT", {"B.BAT", "a.bat"}},
+      {"C:\\*", {"readme"}},
+      {"C:\\FILES.B??", {"files.bak", "files.bbs"}},
+      {"C:\\FILES.BB?", {"files.bbs"}},
+      {"C:\\*.*", {"B.BAT", "a.bat", "c.txt", "files.bak", "files.bbs", "link.bat", "readme", "ro.bat"}},
+      {"C:\\AREA1\\*.ZIP", {"Old.Zip", "new.zip"}},
+      {"c:/Area1/n*.zip", {"new.zip"}},
+      {"C:\\A.BAT", {"a.bat"}},
+      {"C:\\b.bat", {"B.BAT"}},
   };
   for (const auto& c : cases) {
     const FindResult found = host.find(c.pattern);
     EXPECT_EQ(found.error, DosError::None) << c.pattern;
     EXPECT_EQ(found.names, c.names) << c.pattern;
   }
+}
+
+TEST_F(PosixHostFindTest, APlainNameFindsTheSpellingAsWrittenFirst) {
+  tree.write("up/GAME.ZIP", "upper");
+  tree.write("up/game.zip", "lower");
+  EXPECT_THAT(host.find("C:\\UP\\game.zip").names, ElementsAre("game.zip"));
+  EXPECT_THAT(host.find("C:\\UP\\GAME.ZIP").names, ElementsAre("GAME.ZIP"));
+  EXPECT_THAT(host.find("C:\\UP\\Game.Zip").names, ElementsAre("GAME.ZIP"));
+  EXPECT_THAT(host.find("C:\\UP\\*.ZIP").names, ElementsAre("GAME.ZIP", "game.zip"));
 }
 
 TEST_F(PosixHostFindTest, NoMatchIsFileNotFound) {
@@ -263,7 +343,7 @@ TEST_F(PosixHostFindTest, NoMatchIsFileNotFound) {
 TEST_F(PosixHostFindTest, ADriveWithoutAFolderSearchesItsCurrentDirectory) {
   const FindResult found = host.find("C:*.BAT");
   EXPECT_EQ(found.error, DosError::None);
-  EXPECT_EQ(found.names, (std::vector<std::string>{"B.BAT", "A.BAT", "LINK.BAT", "RO.BAT"}));
+  EXPECT_EQ(found.names, (std::vector<std::string>{"B.BAT", "a.bat", "link.bat", "ro.bat"}));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace quild::test {
 
 // A host without files or programs whose standard output is a terminal that
 // the test describes; what is written to it is kept.
-class FakeHost final : public TestKeyboard {
+class FakeHost final : public TestKeyboard<platform::Host> {
  public:
   bool console = true;
   platform::TerminalSize size;
@@ -20,17 +20,26 @@ class FakeHost final : public TestKeyboard {
   std::string output;
   std::string errors;
 
-  platform::OpenResult open(std::string_view name, platform::Access access) override;
-  platform::DosError create(std::string_view name) override;
-  platform::IoResult read(int handle, std::span<char> into) override;
-  platform::IoResult write(int handle, std::string_view bytes) override;
-  platform::DosError truncate(int handle) override;
-  platform::DosError close(int handle) override;
-  platform::FindResult find(std::string_view pattern) override;
+  platform::OpenResult open(std::string_view) override { return {platform::DosError::FileNotFound}; }
+  platform::OpenResult createNew(std::string_view) override { return {platform::DosError::PathNotFound}; }
+  platform::IoResult read(int, std::span<char>) override { return {platform::DosError::Other, 0}; }
+  platform::IoResult write(int, std::string_view) override { return {platform::DosError::Other, 0}; }
+  platform::DosError close(int) override { return platform::DosError::Other; }
+  platform::FindResult find(std::string_view) override { return {platform::DosError::FileNotFound, {}}; }
+  platform::DosError remove(std::string_view) override { return platform::DosError::FileNotFound; }
+  platform::FileInfo inspect(std::string_view, bool) override { return {platform::DosError::FileNotFound}; }
   platform::OpenResult holdFolderOf(std::string_view) override { return {platform::DosError::None, 99}; }
-  platform::DosError remove(std::string_view name) override;
   char currentDrive() override { return 'C'; }
-  std::optional<std::string> currentDirectory(char drive) override;
+  std::optional<std::string> currentDirectory(char drive) override {
+    if (drive != 'C') return std::nullopt;
+    return std::string();
+  }
+  platform::DosError changeDirectory(std::string_view) override { return platform::DosError::PathNotFound; }
+  platform::OpenResult openOutput(std::string_view, bool) override { return {platform::DosError::PathNotFound}; }
+  platform::CopyResult copy(int, std::string_view, const std::set<platform::FileId>&) override {
+    return {platform::CopyFailure::PathNotFound, {}};
+  }
+  std::optional<std::string> readInputLine() override { return std::nullopt; }
 
   bool isConsole(platform::StdHandle) override { return console; }
   platform::TerminalSize terminalSize() override { return size; }
@@ -39,10 +48,12 @@ class FakeHost final : public TestKeyboard {
   void writeError(std::string_view bytes) override { errors.append(bytes); }
   std::optional<std::pair<int, int>> cursorPosition() override { return cursor; }
 
-
   std::vector<std::string> arguments() override { return {}; }
   std::vector<std::string> environment() override { return {}; }
-  platform::DosError runProgram(std::string_view program, const std::vector<std::string>& arguments) override;
+  platform::ProgramResult runProgram(std::string_view, const std::vector<std::string>&, const std::vector<std::string>&,
+                                     platform::StandardHandles) override {
+    return {platform::DosError::FileNotFound};
+  }
   std::string bundledInterpreter() override { return {}; }
 };
 

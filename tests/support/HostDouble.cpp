@@ -11,17 +11,19 @@ std::optional<DosError> HostDouble::fault(std::string entry) {
   return failWith_;
 }
 
-platform::OpenResult HostDouble::open(std::string_view name, platform::Access access) {
-  const std::string kind = access == platform::Access::Read ? "open-read " : "open-write ";
-  if (const auto error = fault(kind + std::string(name)); error && *error != DosError::None) return {*error};
-  const auto opened = real_.open(name, access);
-  if (opened.error == DosError::None) handles_.insert(opened.handle);
-  return opened;
+platform::OpenResult HostDouble::opened(platform::OpenResult result) {
+  if (result.error == DosError::None) handles_.insert(result.handle);
+  return result;
 }
 
-DosError HostDouble::create(std::string_view name) {
-  if (const auto error = fault("create " + std::string(name)); error && *error != DosError::None) return *error;
-  return real_.create(name);
+platform::OpenResult HostDouble::open(std::string_view name) {
+  if (const auto error = fault("open " + std::string(name)); error && *error != DosError::None) return {*error};
+  return opened(real_.open(name));
+}
+
+platform::OpenResult HostDouble::createNew(std::string_view name) {
+  if (const auto error = fault("create " + std::string(name)); error && *error != DosError::None) return {*error};
+  return opened(real_.createNew(name));
 }
 
 platform::IoResult HostDouble::read(int handle, std::span<char> into) {
@@ -36,11 +38,6 @@ platform::IoResult HostDouble::write(int handle, std::string_view bytes) {
     return {*error, 0};
   }
   return real_.write(handle, bytes);
-}
-
-DosError HostDouble::truncate(int handle) {
-  if (const auto error = fault("truncate"); error && *error != DosError::None) return *error;
-  return real_.truncate(handle);
 }
 
 DosError HostDouble::close(int handle) {
@@ -58,6 +55,18 @@ platform::FindResult HostDouble::find(std::string_view pattern) {
   return real_.find(pattern);
 }
 
+DosError HostDouble::remove(std::string_view name) {
+  if (const auto error = fault("remove " + std::string(name)); error && *error != DosError::None) return *error;
+  return real_.remove(name);
+}
+
+platform::FileInfo HostDouble::inspect(std::string_view name, bool followLink) {
+  if (const auto error = fault("inspect " + std::string(name)); error && *error != DosError::None) {
+    return {*error, platform::FileKind::Missing, {}, false, {}};
+  }
+  return real_.inspect(name, followLink);
+}
+
 platform::OpenResult HostDouble::holdFolderOf(std::string_view name) {
   if (const auto error = fault("hold " + std::string(name)); error && *error != DosError::None) return {*error};
   const auto held = real_.holdFolderOf(name);
@@ -65,16 +74,28 @@ platform::OpenResult HostDouble::holdFolderOf(std::string_view name) {
   return held;
 }
 
-DosError HostDouble::remove(std::string_view name) {
-  if (const auto error = fault("remove " + std::string(name)); error && *error != DosError::None) return *error;
-  return real_.remove(name);
+DosError HostDouble::changeDirectory(std::string_view name) {
+  if (const auto error = fault("cd " + std::string(name)); error && *error != DosError::None) return *error;
+  return real_.changeDirectory(name);
 }
 
-DosError HostDouble::runProgram(std::string_view program, const std::vector<std::string>& arguments) {
-  if (const auto error = fault("run " + std::string(program)); error && *error != DosError::None) return *error;
+platform::OpenResult HostDouble::openOutput(std::string_view name, bool append) {
+  if (const auto error = fault("output " + std::string(name)); error && *error != DosError::None) return {*error};
+  return opened(real_.openOutput(name, append));
+}
+
+platform::CopyResult HostDouble::copy(int source, std::string_view target, const std::set<platform::FileId>& keep) {
+  if (const auto error = fault("copy " + std::string(target))) return {platform::CopyFailure::DiskFull, {}};
+  return real_.copy(source, target, keep);
+}
+
+platform::ProgramResult HostDouble::runProgram(std::string_view program, const std::vector<std::string>& arguments,
+                                               const std::vector<std::string>& environment,
+                                               platform::StandardHandles handles) {
+  if (const auto error = fault("run " + std::string(program)); error && *error != DosError::None) return {*error};
   if (beforeProgram) beforeProgram();
   ++programsRun_;
-  return real_.runProgram(program, arguments);
+  return real_.runProgram(program, arguments, environment, handles);
 }
 
 }  // namespace quild::test

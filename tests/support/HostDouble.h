@@ -3,10 +3,10 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "platform/Host.h"
+#include "support/ForwardingHost.h"
 #include "support/TestKeyboard.h"
 
 namespace quild::test {
@@ -14,21 +14,22 @@ namespace quild::test {
 // Stands in for the host in tests: every call goes on to a real host, but the
 // console output is kept here (standard output counts as redirected), the
 // calls are counted, and one chosen call can be made to fail.
-class HostDouble final : public TestKeyboard {
+class HostDouble final : public TestKeyboard<ForwardingHost> {
  public:
-  explicit HostDouble(platform::Host& real) : real_(real) {}
+  using TestKeyboard::TestKeyboard;
 
   // Makes call number `call` (from 1) of the file and program services fail
   // with `error`; for a write, DosError::None makes it stop short instead.
+  // A copy that is made to fail fails as a full disk does.
   void failCall(int call, platform::DosError error) {
     failAt_ = call;
     failWith_ = error;
   }
   int calls() const { return calls_; }
-  // One entry a call of the file and program services: "open-read NAME",
-  // "open-write NAME", "create NAME", "read", "write", "truncate", "close",
-  // "find PATTERN", "hold NAME", "release" (the close of a hold), "remove NAME",
-  // "run PROGRAM".
+  // One entry a call of the file and program services: "open NAME",
+  // "create NAME", "read", "write", "close", "find PATTERN", "remove NAME",
+  // "inspect NAME", "hold NAME", "release" (the close of a hold), "cd NAME",
+  // "output NAME", "copy TARGET", "run PROGRAM".
   const std::vector<std::string>& log() const { return log_; }
   // Handles the real host gave out and that are not closed yet.
   int openHandles() const { return static_cast<int>(handles_.size()); }
@@ -37,39 +38,38 @@ class HostDouble final : public TestKeyboard {
   // Called just before a program is started.
   std::function<void()> beforeProgram;
   const std::string& output() const { return output_; }
+  const std::string& errors() const { return errors_; }
   int programsRun() const { return programsRun_; }
 
-  platform::OpenResult open(std::string_view name, platform::Access access) override;
-  platform::DosError create(std::string_view name) override;
+  platform::OpenResult open(std::string_view name) override;
+  platform::OpenResult createNew(std::string_view name) override;
   platform::IoResult read(int handle, std::span<char> into) override;
   platform::IoResult write(int handle, std::string_view bytes) override;
-  platform::DosError truncate(int handle) override;
   platform::DosError close(int handle) override;
   platform::FindResult find(std::string_view pattern) override;
-  platform::OpenResult holdFolderOf(std::string_view name) override;
   platform::DosError remove(std::string_view name) override;
-  char currentDrive() override { return real_.currentDrive(); }
-  std::optional<std::string> currentDirectory(char drive) override { return real_.currentDirectory(drive); }
+  platform::FileInfo inspect(std::string_view name, bool followLink) override;
+  platform::OpenResult holdFolderOf(std::string_view name) override;
+  platform::DosError changeDirectory(std::string_view name) override;
+  platform::OpenResult openOutput(std::string_view name, bool append) override;
+  platform::CopyResult copy(int source, std::string_view target, const std::set<platform::FileId>& keep) override;
 
   bool isConsole(platform::StdHandle) override { return false; }
   platform::TerminalSize terminalSize() override { return {}; }
   bool utf8Terminal() override { return false; }
   void writeOutput(std::string_view bytes) override { output_.append(bytes); }
   void writeError(std::string_view bytes) override { errors_.append(bytes); }
-  const std::string& errors() const { return errors_; }
   std::optional<std::pair<int, int>> cursorPosition() override { return std::nullopt; }
 
-
-  std::vector<std::string> arguments() override { return real_.arguments(); }
-  std::vector<std::string> environment() override { return real_.environment(); }
-  platform::DosError runProgram(std::string_view program, const std::vector<std::string>& arguments) override;
-  std::string bundledInterpreter() override { return real_.bundledInterpreter(); }
+  platform::ProgramResult runProgram(std::string_view program, const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment,
+                                     platform::StandardHandles handles) override;
 
  private:
   // The injected error for this call, if it is the chosen one.
   std::optional<platform::DosError> fault(std::string entry);
+  platform::OpenResult opened(platform::OpenResult result);
 
-  platform::Host& real_;
   int calls_ = 0;
   int failAt_ = 0;
   platform::DosError failWith_ = platform::DosError::None;

@@ -7,11 +7,14 @@
 
 namespace quild::test {
 
-// The keyboard and printer of a test host: key requests are set by the test,
-// a key is "pressed" whenever one is awaited, and what goes to the printer is
-// kept.
-class TestKeyboard : public platform::Host {
+// The keyboard and printer of a test host, over any host `Base`: key requests
+// are set by the test, a key is "pressed" whenever one is awaited, and what
+// goes to the printer is kept.
+template <typename Base>
+class TestKeyboard : public Base {
  public:
+  using Base::Base;
+
   void takeKeyboard() override { ++keyboardTaken; }
   void releaseKeyboard() override { ++keyboardReleased; }
   const std::atomic<unsigned>& keyRequests() override { return keys; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "support/InProcessRun.h"
@@ -42,6 +43,8 @@ TEST_F(TextFilesTest, LineEndsEndMarkAndNul) {
       {"x\r\na\n\rb\r\n", {"x", "a\n\rb"}},
       {"x\ra\n\n\r\rb", {"x", "a\n\n\r", "b"}},
       {"abc\r\n\x1ajunk\r\n", {"abc"}},
+      {"ab\x1a" "cd\r\nx\r\n\x1a", {"ab\x1a" "cd", "x"}},  // 1Ah ends the data only where a line begins
+      {"ab\r\x1a", {"ab"}},
       {"\x1a", {}},
       {"", {}},
       {"x\r\n\r\n", {"x", ""}},
@@ -110,8 +113,8 @@ TEST_F(TextFilesTest, WritesGoOutIn512BytePieces) {
   const int before = run.host().calls();
   for (int i = 0; i < 100; ++i) files.writeLine(Int16(1), Text(std::string(98, 'a')));  // 10,000 bytes
   files.closeFile(Int16(1));
-  // One cut, 20 buffers (19 full, one part), one close.
-  EXPECT_EQ(run.host().calls() - before, 22);
+  // 20 buffers (19 full, one part), one close.
+  EXPECT_EQ(run.host().calls() - before, 21);
   EXPECT_EQ(tree.read("BIG.TXT").size(), 10000u);
 }
 
@@ -159,6 +162,7 @@ TEST_F(TextFilesTest, OpenRefusals) {
   tree.write("ro.txt", "r");
   ::chmod(tree.path("ro.txt").c_str(), 0444);
   tree.mkdir("folder");
+  std::filesystem::create_symlink(tree.path("ro.txt"), tree.path("link.txt"));
   files.openForReading(Text("up\\files.bbs"), Int16(1));
   const std::string fullName = "C:\\UP\\FILES.BBS";
   const struct {
@@ -174,6 +178,9 @@ TEST_F(TextFilesTest, OpenRefusals) {
       {"file missing", [&] { files.openForReading(Text("missing.txt"), Int16(2)); }, 53},
       {"read-only for writing", [&] { files.openForWriting(Text("ro.txt"), Int16(2)); }, 75},
       {"a folder", [&] { files.openForReading(Text("folder"), Int16(2)); }, 75},
+      {"a folder, writing", [&] { files.openForWriting(Text("folder"), Int16(2)); }, 75},
+      {"a link, reading", [&] { files.openForReading(Text("link.txt"), Int16(2)); }, 75},
+      {"a link, writing", [&] { files.openForWriting(Text("link.txt"), Int16(2)); }, 75},
       {"a wildcard", [&] { files.openForReading(Text("*.txt"), Int16(2)); }, 64},
       {"too long a name", [&] { files.openForReading(Text("longfilename.txt"), Int16(2)); }, 64},
       {"unmapped drive", [&] { files.openForReading(Text("Q:x.txt"), Int16(2)); }, 68},
@@ -183,12 +190,13 @@ TEST_F(TextFilesTest, OpenRefusals) {
     files.closeFile(Int16(2));
   }
   EXPECT_EQ(tree.read("ro.txt"), "r");
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.path("link.txt")));
   EXPECT_EQ(tree.read("UP/FILES.BBS"), "x\r\n");
 }
 
 TEST_F(TextFilesTest, DiskFullClosesTheFileKeepingWhatWasWritten) {
   files.openForWriting(Text("full.txt"), Int16(1));
-  run.host().failCall(run.host().calls() + 2, DosError::None);  // the cut, then a short write
+  run.host().failCall(run.host().calls() + 1, DosError::None);  // a short write
   EXPECT_EQ(failureOf([&] {
               for (int i = 0; i < 10; ++i) files.writeLine(Int16(1), Text(std::string(98, 'a')));
             }),
