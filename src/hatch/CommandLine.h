@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace quild::hatch {
+
+// What the Hatch line of QUILD's batch file asks for:
+//   /cCONFIG /aAREA /fFILE /dDESCRIPTION...
+struct HatchRequest {
+  std::optional<std::string> config;  // as /c names it, when given
+  std::string area;
+  std::string file;
+  std::string description;  // the words after /d, joined with single blanks
+};
+struct HelpRequest {};
+struct VersionRequest {};
+struct UsageError {
+  std::string message;
+};
+
+using CommandLine = std::variant<HatchRequest, HelpRequest, VersionRequest, UsageError>;
+
+// The arguments after the program's name. Switches are taken in any letter
+// case and any order, each at most once; its value follows the letter without
+// a blank. Everything after /d belongs to the description, even words that
+// look like switches. Before /d, "--help" and "--version" ask for those
+// texts, and "--" ends such options (the switches still follow it); any other
+// word is a usage error. The words are read in order and the first request or
+// fault decides; a missing /a or /f is found at the end.
+CommandLine parseCommandLine(std::span<const std::string> arguments);
+
+// The configuration to read: the one /c names, else the one the environment
+// variable QUILD_HATCH_CONFIG names (`fromEnvironment`, when set and not
+// empty), else /etc/quild/hatch.cfg.
+std::string configurationName(const std::optional<std::string>& fromCommandLine,
+                              const std::optional<std::string>& fromEnvironment);
+
+}  // namespace quild::hatch

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "hatch/Flavour.h"
+#include "hatch/FtnAddress.h"
+
+namespace quild::hatch {
+
+// What one link gets besides the file.
+struct LinkSettings {
+  std::optional<std::string> password;  // no Pw line without one
+  Flavour flavour = Flavour::Normal;
+};
+
+struct Area {
+  std::string tag;                         // as its AREA statement writes it
+  std::optional<std::string> description;  // the Areadesc line's text
+  std::vector<FtnAddress> links;           // in the order written
+};
+
+// Folder names are kept as written: host paths when they begin with "/", DOS
+// names otherwise.
+struct Configuration {
+  FtnAddress address;                // this system
+  std::string outbound;              // the outbound of this system's zone
+  std::optional<std::string> files;  // where /f names are found; nothing: the current folder
+  std::string tics;                  // where TIC files wait; the outbound unless TICS names another
+  std::vector<Area> areas;
+  std::map<FtnAddress, LinkSettings> links;  // every link of every area
+
+  // The area whose tag is `tag` regardless of letter case; null when none is.
+  const Area* area(std::string_view tag) const;
+};
+
+struct ConfigurationError {
+  std::string message;  // "NAME:LINE: what is wrong", or "NAME: what is missing"
+};
+
+// Reads the statements of the configuration file `fileName` (named in
+// messages only), one a line, lines ended by LF or CR LF:
+//   ADDRESS zone:net/node[.point]     required, once
+//   OUTBOUND folder                   required, once
+//   FILES folder                      once at most
+//   TICS folder                       once at most
+//   AREA tag link...                  one a tag, at least one link
+//   AREADESC tag text...              once a tag, at most 80 characters
+//   PASSWORD link secret              once a link
+//   FLAVOUR link normal|crash|hold|direct|immediate   once a link
+// Keywords and flavours are taken in any letter case, area tags are compared
+// regardless of it. Blank lines and lines whose first word begins with "#" or
+// ";" are comments. Statements may come in any order. Anything that could
+// make a hatch go where the sysop did not mean is an error: a second
+// statement for what may be said once, a second AREA for a tag (in any case),
+// an AREA without links or listing a link twice or this system itself, and an
+// AREADESC, PASSWORD or FLAVOUR for a tag or address that no AREA names.
+// Values that would make a TIC line too long are errors as well.
+std::variant<Configuration, ConfigurationError> parseConfiguration(std::string_view fileName,
+                                                                   std::string_view bytes);
+
+}  // namespace quild::hatch

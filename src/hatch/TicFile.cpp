@@ -1,0 +1,45 @@
+#include "hatch/TicFile.h"
+
+#include <string_view>
+
+#include "hatch/DescriptionLines.h"
+#include "hatch/HexDigits.h"
+#include "hatch/UtcDate.h"
+#include "hatch/Version.h"
+
+namespace quild::hatch {
+
+namespace {
+
+void addLine(std::string& text, std::string_view keyword, std::string_view value) {
+  text += keyword;
+  text += ' ';
+  text += value;
+  text += "\r\n";
+}
+
+}  // namespace
+
+std::string ticText(const Hatch& hatch, const std::optional<std::string>& password) {
+  const std::string origin = formatFtnAddress(hatch.origin);
+  std::string text;
+  addLine(text, "Area", hatch.area);
+  if (hatch.areaDescription) addLine(text, "Areadesc", *hatch.areaDescription);
+  addLine(text, "Origin", origin);
+  addLine(text, "From", origin);
+  addLine(text, "File", hatch.fileName);
+  addLine(text, "Size", std::to_string(hatch.size));
+  addLine(text, "Date", std::to_string(hatch.modified));
+  const auto description = descriptionLines(hatch.description);
+  if (!description.desc.empty()) addLine(text, "Desc", description.desc);
+  for (const auto& line : description.ldesc) addLine(text, "Ldesc", line);
+  addLine(text, "Created", "by " + std::string(kProgramVersion));
+  addLine(text, "Crc", upperHex(hatch.crc, 8));
+  addLine(text, "Path", origin + ' ' + std::to_string(hatch.now) + ' ' + utcDateText(hatch.now));
+  addLine(text, "Seenby", origin);
+  for (const auto& link : hatch.downlinks) addLine(text, "Seenby", formatFtnAddress(link));
+  if (password) addLine(text, "Pw", *password);
+  return text;
+}
+
+}  // namespace quild::hatch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hatch/FtnAddress.h"
+
+namespace quild::hatch {
+
+// What every TIC of one hatch says, whichever link it is for.
+struct Hatch {
+  std::string area;
+  std::optional<std::string> areaDescription;
+  FtnAddress origin;     // this system: Origin, From, Path and the first Seenby
+  std::string fileName;  // as it stands on disk, the name the mailer sends
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // Unix time
+  std::string description;
+  std::uint32_t crc = 0;
+  std::int64_t now = 0;              // Unix time of the hatch
+  std::vector<FtnAddress> downlinks;  // every link of the area, each a Seenby line
+};
+
+// The TIC's bytes for the link whose password is `password` (no Pw line
+// without one), CR LF after every line, in this order: Area, Areadesc, Origin,
+// From, File, Size, Date, Desc, Ldesc..., Created, Crc, Path, Seenby...,
+// Pw. The values go in as they are: none may hold a line break.
+std::string ticText(const Hatch& hatch, const std::optional<std::string>& password);
+
+}  // namespace quild::hatch

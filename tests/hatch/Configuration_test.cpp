@@ -1,0 +1,158 @@
+#include "hatch/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quild::hatch {
+namespace {
+
+Configuration read(const std::string& text) {
+  auto result = parseConfiguration("hatch.cfg", text);
+  if (const auto* error = std::get_if<ConfigurationError>(&result)) {
+    ADD_FAILURE() << error->message;
+    return {};
+  }
+  return std::get<Configuration>(std::move(result));
+}
+
+std::string error(const std::string& text) {
+  const auto result = parseConfiguration("/etc/quild/hatch.cfg", text);
+  const auto* error = std::get_if<ConfigurationError>(&result);
+  return error ? error->message : "(no error)";
+}
+
+constexpr FtnAddress kLink2{2, 250, 2, 0};
+constexpr FtnAddress kLink3{2, 250, 3, 0};
+
+TEST(HatchConfigurationTest, EveryStatement) {
+  const auto config = read(
+      "# quild-hatch for 2:250/1\r\n"
+      "ADDRESS 2:250/1\r\n"
+      "OUTBOUND /var/spool/ftn/outb\r\n"
+      "FILES C:\\DL\r\n"
+      "TICS /var/spool/ftn/tic\r\n"
+      "\r\n"
+      "AREA NEWFILES 2:250/2 2:250/3\r\n"
+      "AREADESC NEWFILES New uploads of this board\r\n"
+      "AREA Games 3:100/1.7\r\n"
+      "; the links\r\n"
+      "PASSWORD 2:250/2 SECRET\r\n"
+      "FLAVOUR 2:250/3 hold\r\n");
+  EXPECT_EQ(config.address, (FtnAddress{2, 250, 1, 0}));
+  EXPECT_EQ(config.outbound, "/var/spool/ftn/outb");
+  EXPECT_EQ(config.files, "C:\\DL");
+  EXPECT_EQ(config.tics, "/var/spool/ftn/tic");
+  ASSERT_EQ(config.areas.size(), 2u);
+  EXPECT_EQ(config.areas[0].tag, "NEWFILES");
+  EXPECT_EQ(config.areas[0].description, "New uploads of this board");
+  EXPECT_EQ(config.areas[0].links, (std::vector<FtnAddress>{kLink2, kLink3}));
+  EXPECT_EQ(config.areas[1].tag, "Games");
+  EXPECT_EQ(config.areas[1].description, std::nullopt);
+  EXPECT_EQ(config.areas[1].links, (std::vector<FtnAddress>{{3, 100, 1, 7}}));
+  ASSERT_EQ(config.links.size(), 3u);
+  EXPECT_EQ(config.links.at(kLink2).password, "SECRET");
+  EXPECT_EQ(config.links.at(kLink2).flavour, Flavour::Normal);
+  EXPECT_EQ(config.links.at(kLink3).password, std::nullopt);
+  EXPECT_EQ(config.links.at(kLink3).flavour, Flavour::Hold);
+  EXPECT_EQ(config.links.at({3, 100, 1, 7}).flavour, Flavour::Normal);
+}
+
+TEST(HatchConfigurationTest, DefaultsAnyCaseAnyOrderAndLfLineEnds) {
+  const auto config = read(
+      "  area newfiles 2:250/2\n"
+      "flavour 2:250/2 CRASH\n"
+      "\tOutBound\t/srv/outb  \n"
+      "#ADDRESS 9:9/9\n"
+      "address 2:250/1.5");
+  EXPECT_EQ(config.address, (FtnAddress{2, 250, 1, 5}));
+  EXPECT_EQ(config.outbound, "/srv/outb");
+  EXPECT_EQ(config.files, std::nullopt) << "the current folder";
+  EXPECT_EQ(config.tics, "/srv/outb");
+  EXPECT_EQ(config.links.at(kLink2).flavour, Flavour::Crash);
+}
+
+TEST(HatchConfigurationTest, AreasAreFoundRegardlessOfCase) {
+  const auto config = read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA NewFiles 2:250/2\nAREA GAMES 2:250/3\n");
+  ASSERT_NE(config.area("newfiles"), nullptr);
+  EXPECT_EQ(config.area("NEWFILES")->tag, "NewFiles");
+  EXPECT_EQ(config.area("games")->links, (std::vector<FtnAddress>{kLink3}));
+  EXPECT_EQ(config.area("NEWFILE"), nullptr);
+  EXPECT_EQ(config.area(""), nullptr);
+}
+
+TEST(HatchConfigurationTest, AreaDescriptionWordsAreJoinedWithSingleBlanks) {
+  const auto config = read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nareadesc a  New   files \t here\n");
+  EXPECT_EQ(config.areas[0].description, "New files here");
+}
+
+TEST(HatchConfigurationTest, MissingRequiredStatements) {
+  EXPECT_EQ(error(""), "/etc/quild/hatch.cfg: no ADDRESS statement (this system's address)");
+  EXPECT_EQ(error("OUTBOUND /o\nAREA A 2:250/2\n"), "/etc/quild/hatch.cfg: no ADDRESS statement (this system's address)");
+  EXPECT_EQ(error("ADDRESS 2:250/1\r\n"), "/etc/quild/hatch.cfg: no OUTBOUND statement (the outbound folder)");
+}
+
+TEST(HatchConfigurationTest, FaultsNameTheLineAndWhatIsWrong) {
+  const std::string head = "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2 2:250/3\n";  // lines 1 to 3
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"ADDRESS 2:250/1\nBOGUS 1\n", "2: unknown statement \"BOGUS\""},
+      {"ADDRESS 2:250\n", "1: \"2:250\" is not an address (zone:net/node or zone:net/node.point)"},
+      {"ADDRESS\n", "1: ADDRESS takes one address, this system's (such as 2:250/1)"},
+      {"ADDRESS 2:250/1 2:250/9\n", "1: ADDRESS takes one address, this system's (such as 2:250/1)"},
+      {head + "ADDRESS 2:250/1\n", "4: a second ADDRESS statement (the first is in line 1)"},
+      {head + "OUTBOUND /p\n", "4: a second OUTBOUND statement (the first is in line 2)"},
+      {head + "FILES /f\r\nfiles /g\r\n", "5: a second FILES statement (the first is in line 4)"},
+      {head + "TICS /t\nTICS /t\n", "5: a second TICS statement (the first is in line 4)"},
+      {head + "OUTBOUND\n", "4: OUTBOUND takes one folder name"},
+      {head + "FILES /my files\n", "4: FILES takes one folder name"},
+      {head + "TICS\n", "4: TICS takes one folder name"},
+      {head + "AREA GAMES\n", "4: AREA takes an area tag and the addresses of its links"},
+      {head + "AREA\n", "4: AREA takes an area tag and the addresses of its links"},
+      {head + "AREA GAMES 2:250/2 2:250\n", "4: \"2:250\" is not an address (zone:net/node or zone:net/node.point)"},
+      {head + "AREA GAMES 2:250/2 2:250/4 2:250/2\n", "4: 2:250/2 is listed twice"},
+      {head + "AREA GAMES 2:250/2 2:250/2.0\n", "4: 2:250/2 is listed twice"},
+      {head + "AREA newFiles 2:250/4\n", "4: a second AREA for newFiles (the first is in line 3)"},
+      {"AREA A 2:250/2 2:250/1\nADDRESS 2:250/1\nOUTBOUND /o\n", "1: 2:250/1 is this system's own address, not a link"},
+      {head + "AREADESC NEWFILES\n", "4: AREADESC takes an area tag and its description"},
+      {head + "AREADESC NEWFILES one\nAREADESC newfiles two\n", "5: a second AREADESC for newfiles (the first is in line 4)"},
+      {head + "AREADESC GAMES Games\n", "4: AREADESC for GAMES, which no AREA statement defines"},
+      {head + "AREADESC NEWFILES " + std::string(81, 'x') + "\n", "4: the area description is longer than 80 characters"},
+      {head + "PASSWORD 2:250/2\n", "4: PASSWORD takes a link's address and one password"},
+      {head + "PASSWORD 2:250/2 two words\n", "4: PASSWORD takes a link's address and one password"},
+      {head + "PASSWORD 2:250 SECRET\n", "4: \"2:250\" is not an address (zone:net/node or zone:net/node.point)"},
+      {head + "PASSWORD 2:250/9 SECRET\n", "4: PASSWORD for 2:250/9, which is no area's link"},
+      {head + "PASSWORD 2:250/2 A\nPASSWORD 2:250/2 B\n", "5: a second PASSWORD for 2:250/2 (the first is in line 4)"},
+      {head + "PASSWORD 2:250/2 " + std::string(252, 'x') + "\n", "4: the password is longer than 251 characters"},
+      {head + "FLAVOUR 2:250/3\n", "4: FLAVOUR takes a link's address and a flavour"},
+      {head + "FLAVOUR 2:250/3 fast\n", "4: \"fast\" is not a flavour (normal, crash, hold, direct or immediate)"},
+      {head + "FLAVOUR 2:250/9 hold\n", "4: FLAVOUR for 2:250/9, which is no area's link"},
+      {head + "FLAVOUR 2:250/3 hold\nFLAVOUR 2:250/3 crash\n", "5: a second FLAVOUR for 2:250/3 (the first is in line 4)"},
+      {head + "AREA " + std::string(250, 'T') + " 2:250/2\n", "4: the area tag is longer than 249 characters"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error(c.text), std::string("/etc/quild/hatch.cfg:") + c.message) << c.text;
+  }
+}
+
+TEST(HatchConfigurationTest, LongestValuesThatFitATicLine) {
+  const auto config = read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA " + std::string(249, 'T') + " 2:250/2\n" +
+                           "AREADESC " + std::string(249, 'T') + ' ' + std::string(80, 'd') + '\n' +
+                           "PASSWORD 2:250/2 " + std::string(251, 'p') + '\n');
+  EXPECT_EQ(config.areas[0].description, std::string(80, 'd'));
+  EXPECT_EQ(config.links.at(kLink2).password, std::string(251, 'p'));
+}
+
+TEST(HatchConfigurationTest, TheFirstFaultInLineOrderIsTheOneReported) {
+  EXPECT_EQ(error("ADDRESS 2:250/1\nOUTBOUND /o\nPASSWORD 2:250/9 X\nAREA A 2:250/2\nAREADESC B text\n"),
+            "/etc/quild/hatch.cfg:3: PASSWORD for 2:250/9, which is no area's link");
+  EXPECT_EQ(error("AREADESC B text\nADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nWHAT\n"),
+            "/etc/quild/hatch.cfg:5: unknown statement \"WHAT\"")
+      << "a statement's own fault is found while reading";
+  EXPECT_EQ(error("AREA A 2:250/2\n"), "/etc/quild/hatch.cfg: no ADDRESS statement (this system's address)");
+}
+
+}  // namespace
+}  // namespace quild::hatch

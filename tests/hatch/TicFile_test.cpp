@@ -1,0 +1,84 @@
+#include "hatch/TicFile.h"
+
+#include <gtest/gtest.h>
+
+#include "hatch/Crc32.h"
+
+namespace quild::hatch {
+namespace {
+
+// TEST.TXT holding "123456789", hatched by 2:250/1 into TESTFILE for 2:250/2.
+Hatch testFile() {
+  Hatch hatch;
+  hatch.area = "TESTFILE";
+  hatch.origin = {2, 250, 1, 0};
+  hatch.fileName = "TEST.TXT";
+  hatch.size = 9;
+  hatch.modified = 1766526600;
+  hatch.description = "CRC test vector";
+  hatch.crc = crc32("123456789");
+  hatch.now = 1766526600;
+  hatch.downlinks = {{2, 250, 2, 0}};
+  return hatch;
+}
+
+TEST(TicFileTest, OneLinkWithItsPassword) {
+  EXPECT_EQ(ticText(testFile(), "SECRET"),
+            "Area TESTFILE\r\n"
+            "Origin 2:250/1\r\n"
+            "From 2:250/1\r\n"
+            "File TEST.TXT\r\n"
+            "Size 9\r\n"
+            "Date 1766526600\r\n"
+            "Desc CRC test vector\r\n"
+            "Created by quild-hatch 1.01\r\n"
+            "Crc CBF43926\r\n"
+            "Path 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\n"
+            "Seenby 2:250/1\r\n"
+            "Seenby 2:250/2\r\n"
+            "Pw SECRET\r\n");
+}
+
+TEST(TicFileTest, AreaDescriptionLongDescriptionEveryDownlinkNoPassword) {
+  Hatch hatch = testFile();
+  hatch.areaDescription = "Test files";
+  hatch.origin = {2, 250, 1, 5};
+  hatch.fileName = "BIG.ZIP";
+  hatch.size = 4294967296;
+  hatch.modified = 951782400;
+  hatch.description =
+      "The nine ASCII digits 1 to 9, used to check CRC-32 code, as every standard for it gives them as its "
+      "check value";
+  hatch.crc = 0x0000ABCDu;
+  hatch.now = 0;
+  hatch.downlinks = {{2, 250, 2, 0}, {3, 100, 1, 7}, {2, 250, 3, 0}};
+  EXPECT_EQ(ticText(hatch, std::nullopt),
+            "Area TESTFILE\r\n"
+            "Areadesc Test files\r\n"
+            "Origin 2:250/1.5\r\n"
+            "From 2:250/1.5\r\n"
+            "File BIG.ZIP\r\n"
+            "Size 4294967296\r\n"
+            "Date 951782400\r\n"
+            "Desc The nine ASCII digits 1 to 9, used to check CRC-32 code, as every\r\n"
+            "Ldesc The nine ASCII digits 1 to 9, used to check CRC-32 code, as every standard for it gives them as "
+            "its check value\r\n"
+            "Created by quild-hatch 1.01\r\n"
+            "Crc 0000ABCD\r\n"
+            "Path 2:250/1.5 0 Thu Jan  1 00:00:00 1970 UTC\r\n"
+            "Seenby 2:250/1.5\r\n"
+            "Seenby 2:250/2\r\n"
+            "Seenby 3:100/1.7\r\n"
+            "Seenby 2:250/3\r\n");
+}
+
+TEST(TicFileTest, NoDescLineForAnEmptyDescription) {
+  Hatch hatch = testFile();
+  hatch.description = "";
+  const std::string text = ticText(hatch, "PW");
+  EXPECT_EQ(text.find("Desc"), std::string::npos) << text;
+  EXPECT_NE(text.find("Date 1766526600\r\nCreated by quild-hatch 1.01\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace quild::hatch
