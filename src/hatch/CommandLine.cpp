@@ -1,6 +1,6 @@
 #include "hatch/CommandLine.h"
 
-#include "platform/DosCase.h"
+#include "platform/Host.h"
 
 namespace quild::hatch {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "hatch/Words.h"
-#include "platform/DosCase.h"
+#include "platform/Host.h"
 
 namespace quild::hatch {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/DosCase.h"
+#include "platform/Host.h"
 
 namespace quild::hatch {
 
