@@ -115,31 +115,26 @@ void pause(Session& session, std::string_view) {
 
 void exitCommand(Session& session, std::string_view) { session.exitRequested = true; }
 
-struct Entry {
-  std::string_view name;
-  Builtin run;
-};
-
 constexpr std::array kBuiltins{
-    Entry{"ECHO", echo},
-    Entry{"REM", remark},
-    Entry{"COPY", copyCommand},
-    Entry{"DEL", deleteCommand},
-    Entry{"ERASE", deleteCommand},
-    Entry{"TYPE", type},
-    Entry{"CLS", clearScreen},
-    Entry{"SET", set},
-    Entry{"CD", changeDirectory},
-    Entry{"CHDIR", changeDirectory},
-    Entry{"PAUSE", pause},
-    Entry{"EXIT", exitCommand},
+    Builtin{"ECHO", echo},
+    Builtin{"REM", remark},
+    Builtin{"COPY", copyCommand, copyNotRun},
+    Builtin{"DEL", deleteCommand},
+    Builtin{"ERASE", deleteCommand},
+    Builtin{"TYPE", type},
+    Builtin{"CLS", clearScreen},
+    Builtin{"SET", set},
+    Builtin{"CD", changeDirectory},
+    Builtin{"CHDIR", changeDirectory},
+    Builtin{"PAUSE", pause},
+    Builtin{"EXIT", exitCommand},
 };
 
 }  // namespace
 
-Builtin findBuiltin(std::string_view command) {
+const Builtin* findBuiltin(std::string_view command) {
   for (const auto& entry : kBuiltins) {
-    if (platform::sameIgnoringCase(entry.name, command)) return entry.run;
+    if (platform::sameIgnoringCase(entry.name, command)) return &entry;
   }
   return nullptr;
 }

@@ -90,6 +90,15 @@ Outcome copyFile(Session& session, std::string_view source, const FileInfo& foun
   return {std::nullopt, *file};
 }
 
+// The source of a copy that did not arrive may be the only copy there is: a
+// DEL must not take it. It is held by the file it is, when the host can tell,
+// and by its name as written, so that a file that turns up there later is
+// not deleted unseen either.
+void holdSource(Session& session, const std::string& source, const FileInfo& found, const CopyHold& why) {
+  session.holds.hold(source, why);
+  if (found.error == DosError::None && found.kind != FileKind::Folder) session.holds.hold(found.id, why);
+}
+
 }  // namespace
 
 void copyCommand(Session& session, std::string_view tail) {
@@ -103,13 +112,19 @@ void copyCommand(Session& session, std::string_view tail) {
   const Outcome outcome = copyFile(session, source, found, words.size() == 2 ? words[1] : ".");
   if (outcome.refusal) session.say(*outcome.refusal);
   session.say(outcome.refusal ? kNoneCopied : kCopied);
-  // The source may now be the only copy there is: a DEL must not take it.
-  if (found.error != DosError::None || found.kind == FileKind::Folder) return;
   if (outcome.refusal) {
-    session.holds.hold(found.id, {outcome.target, *outcome.refusal});
+    holdSource(session, source, found, {outcome.target, *outcome.refusal});
   } else {
+    session.holds.lift(source);
     session.holds.lift(found.id);
   }
+}
+
+void copyNotRun(Session& session, std::string_view tail, std::string_view reason) {
+  const auto words = splitWords(tail);
+  if (words.empty()) return;
+  const std::string target = words.size() >= 2 ? words[1] : ".";
+  holdSource(session, words[0], session.host.inspect(words[0], false), {target, std::string(reason)});
 }
 
 }  // namespace quild::command

@@ -10,5 +10,8 @@ namespace quild::command {
 // folder when TARGET is left out). A new file gets its last name part as
 // written; a copy that fails changes nothing.
 void copyCommand(Session& session, std::string_view tail);
+// A COPY line that did not run at all: its source stays, as after a failed
+// copy.
+void copyNotRun(Session& session, std::string_view tail, std::string_view reason);
 
 }  // namespace quild::command

@@ -21,15 +21,24 @@ struct CopyHold {
 class CopyHolds {
  public:
   void hold(platform::FileId file, CopyHold why) { holds_[file] = std::move(why); }
+  // A source the host could not tell about is held by its name, as written
+  // in upper case.
+  void hold(const std::string& name, CopyHold why) { named_[platform::dosUpperCase(name)] = std::move(why); }
   // A later copy of the same file that succeeded.
   void lift(platform::FileId file) { holds_.erase(file); }
+  void lift(const std::string& name) { named_.erase(platform::dosUpperCase(name)); }
   const CopyHold* find(platform::FileId file) const {
     const auto found = holds_.find(file);
     return found == holds_.end() ? nullptr : &found->second;
   }
+  const CopyHold* find(const std::string& name) const {
+    const auto found = named_.find(platform::dosUpperCase(name));
+    return found == named_.end() ? nullptr : &found->second;
+  }
 
  private:
   std::map<platform::FileId, CopyHold> holds_;
+  std::map<std::string, CopyHold> named_;
 };
 
 }  // namespace quild::command

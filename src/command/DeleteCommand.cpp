@@ -24,11 +24,17 @@ void deleteMatches(Session& session, std::string_view pattern) {
   const std::string_view folder = folderPart(pattern);
   for (const auto& name : found.names) {
     const std::string match = std::string(folder) + name;
-    if (const platform::FileInfo file = session.host.inspect(match, false); file.error == DosError::None) {
-      if (const CopyHold* held = session.holds.find(file.id)) {
-        session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
-        continue;
-      }
+    const platform::FileInfo file = session.host.inspect(match, false);
+    if (file.error != DosError::None) {
+      // Whether it is a file whose copy failed cannot be told; it stays.
+      session.say(file.error == DosError::FileNotFound ? "File not found" : "Access denied");
+      continue;
+    }
+    const CopyHold* held = session.holds.find(file.id);
+    if (!held) held = session.holds.find(match);
+    if (held) {
+      session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
+      continue;
     }
     const DosError removed = session.host.remove(match);
     if (removed != DosError::None) session.say(removed == DosError::FileNotFound ? "File not found" : "Access denied");

@@ -95,11 +95,14 @@ void Interpreter::execute(std::string_view text) {
     return;
   }
   if (line->command.empty()) return;
-  if (const Builtin builtin = findBuiltin(line->command)) {
+  if (const Builtin* builtin = findBuiltin(line->command)) {
     Redirection redirection(session_.host);
-    if (!redirection.open(session_, *line)) return;
+    if (const auto refusal = redirection.open(session_, *line)) {
+      if (builtin->notRun) builtin->notRun(session_, line->tail, *refusal);
+      return;
+    }
     session_.output = redirection.handles().output;
-    builtin(session_, line->tail);
+    builtin->run(session_, line->tail);
     session_.output = -1;
     return;
   }
@@ -133,7 +136,7 @@ void Interpreter::startProgram(const CommandLine& line, const Program& program) 
   platform::ProgramResult ran;
   {
     Redirection redirection(session_.host);
-    if (!redirection.open(session_, line)) return;
+    if (redirection.open(session_, line)) return;
     ran = session_.host.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
                                    redirection.handles());
   }

@@ -13,24 +13,26 @@ Redirection::~Redirection() {
   if (handles_.output >= 0) host_.close(handles_.output);
 }
 
-bool Redirection::open(Session& session, const CommandLine& line) {
+std::optional<std::string> Redirection::open(Session& session, const CommandLine& line) {
   if (line.input) {
     const platform::OpenResult source = host_.open(*line.input);
     if (source.error != DosError::None) {
-      session.say(source.error == DosError::AccessDenied ? "Access denied" : "File not found");
-      return false;
+      const std::string refusal = source.error == DosError::AccessDenied ? "Access denied" : "File not found";
+      session.say(refusal);
+      return refusal + " - " + *line.input;
     }
     handles_.input = source.handle;
   }
   if (line.output) {
     const platform::OpenResult target = host_.openOutput(*line.output, line.append);
     if (target.error != DosError::None) {
-      session.say(target.error == DosError::AccessDenied ? "Access denied" : "File creation error");
-      return false;
+      const std::string refusal = target.error == DosError::AccessDenied ? "Access denied" : "File creation error";
+      session.say(refusal);
+      return refusal + " - " + *line.output;
     }
     handles_.output = target.handle;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace quild::command

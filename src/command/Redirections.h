@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "command/CommandLine.h"
 #include "command/Session.h"
 
@@ -14,10 +17,10 @@ class Redirection {
   Redirection(const Redirection&) = delete;
   Redirection& operator=(const Redirection&) = delete;
 
-  // Opens them; when one cannot be opened it says why and returns false, and
-  // the line must then not run. Input comes first, so that a message about
-  // the output still reaches the console.
-  bool open(Session& session, const CommandLine& line);
+  // Opens them; when one cannot be opened it says why and gives the reason,
+  // and the line must then not run. Input comes first, so that a message
+  // about the output still reaches the console.
+  std::optional<std::string> open(Session& session, const CommandLine& line);
   platform::StandardHandles handles() const { return handles_; }
 
  private:
