@@ -59,11 +59,12 @@ std::string_view lastPartOf(std::string_view name) {
   return split == std::string_view::npos ? name : name.substr(split + 1);
 }
 
-// An ordinary file, or a link (which a search reports and a deletion takes
-// away, never following it).
+// Anything but a folder: a link, a FIFO and the like are reported as well as
+// ordinary files, so that a deletion can take them away (never following
+// them) or say why it leaves them.
 bool searchable(const std::string& path) {
   const EntryKind kind = entryKind(path);
-  return kind == EntryKind::File || kind == EntryKind::Link;
+  return kind != EntryKind::Folder && kind != EntryKind::Missing;
 }
 
 }  // namespace

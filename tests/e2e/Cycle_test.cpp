@@ -142,14 +142,10 @@ TEST_F(FailedCopyTest, NoDownloadFolder) {
 }
 
 TEST_F(FailedCopyTest, ADownloadFolderTheBoardMayNotWriteInto) {
-  // The programs run from inside the tree, where the user can reach them.
-  for (const char* program : {QUILD_BINARY, QUILD_COMMAND_BINARY}) {
-    const auto target = tree.path("bin") / std::filesystem::path(program).filename();
-    std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy_file(program, target);
-  }
-  const test::Unprivileged user(tree.root(), tree.path("dl"));
-  const auto run = user.run(tree.path("bin/quild").string(), {}, tree.root(), test::driveEnvironment(tree.root()));
+  const std::string program = test::Unprivileged::installPrograms(tree.root());
+  const test::Unprivileged user(tree.root());
+  user.keepFromWriting(tree.path("dl"));
+  const auto run = user.run(program, {}, tree.root(), test::driveEnvironment(tree.root()));
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\n");
   EXPECT_NE(run.err.find("failed (File creation error)"), std::string::npos) << run.err;
   EXPECT_FALSE(tree.exists("dl/GAME.ZIP"));

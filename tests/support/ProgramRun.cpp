@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace quild::test {
 
 ProgramOutput runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& folder, const std::vector<std::string>& environment) {
+                         const std::filesystem::path& folder, const std::vector<std::string>& environment,
+                         int seconds) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
@@ -27,6 +31,8 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
 
   const pid_t child = ::fork();
   if (child == 0) {
+    // A group of its own, so that a hang is ended with everything it started.
+    ::setpgid(0, 0);
     const int nothing = ::open("/dev/null", O_RDONLY);
     ::dup2(nothing, STDIN_FILENO);
     ::dup2(outPipe[1], STDOUT_FILENO);
@@ -43,8 +49,14 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
   pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* into[2] = {&result.out, &result.err};
   char buffer[65536];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (int open = 2; open > 0;) {
-    if (::poll(ends, 2, -1) < 0) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 && !result.timedOut) {
+      result.timedOut = true;
+      ::kill(-child, SIGKILL);
+    }
+    if (::poll(ends, 2, result.timedOut ? 1000 : static_cast<int>(std::max<long>(left.count(), 1))) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (ends[i].fd < 0 || ends[i].revents == 0) continue;
       const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
@@ -60,6 +72,7 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
   int status = 0;
   ::waitpid(child, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 
