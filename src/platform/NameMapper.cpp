@@ -21,7 +21,10 @@ std::string hostCurrentDirectory() {
 }
 
 std::string joined(const std::string& folder, std::string_view part) {
-  return folder == "/" ? "/" + std::string(part) : folder + "/" + std::string(part);
+  std::string path = folder;
+  if (path != "/") path += '/';
+  path += part;
+  return path;
 }
 
 bool isDeviceName(std::string_view part) {
