@@ -1,8 +1,19 @@
-# The two commands of the README: `make demo` and `make check`.
+# The two commands of the README: `make demo` and `make check`; and the
+# further builds that CI checks, each in a folder of its own, configured once.
+# `make check QUILD_WERROR=ON` (as CI does) turns warnings into errors; left
+# out, a folder keeps what it was configured with, and a new one only warns.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+werror = $(if $(QUILD_WERROR),-DQUILD_WERROR=$(QUILD_WERROR))
 
-.PHONY: all deps demo check check-sanitize
+# Configures folder $(1) with the options $(2), builds it, runs every test.
+define check-in
+cmake -S . -B $(1) $(werror) $(2) >/dev/null
+cmake --build $(1) -j$(JOBS)
+ctest --test-dir $(1) -j$(JOBS) --output-on-failure
+endef
+
+.PHONY: all deps demo check check-sanitize check-release check-clang check-debian
 
 all: $(BUILD)/quild
 
@@ -10,7 +21,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/quild: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(werror) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 demo: $(BUILD)/quild
@@ -21,6 +32,20 @@ check: $(BUILD)/quild
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 check-sanitize: deps
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILD_SANITIZE=ON >/dev/null
-	cmake --build $(BUILD)-sanitize -j$(JOBS)
-	ctest --test-dir $(BUILD)-sanitize -j$(JOBS) --output-on-failure
+	$(call check-in,$(BUILD)-sanitize,-DCMAKE_BUILD_TYPE=Debug -DQUILD_SANITIZE=ON)
+
+# The usual packager's build.
+check-release: deps
+	$(call check-in,$(BUILD)-release,-DCMAKE_BUILD_TYPE=Release)
+
+check-clang:
+	@scripts/install-deps clang
+	$(call check-in,$(BUILD)-clang,-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
+
+# Debian's build flags, as a Debian package of QUILD would be built.
+debian-flags = -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+check-debian:
+	@scripts/install-deps dpkg-dev
+	$(call check-in,$(BUILD)-debian,$(debian-flags))

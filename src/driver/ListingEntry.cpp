@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -64,7 +65,7 @@ void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
     // Name and blanks as one piece of fixed length.
     std::array<char, kNameColumn> head;
     head.fill(' ');
-    copyShort(head.data(), name.view());
+    std::memcpy(head.data(), name.view().data(), name.size());
     run.console.printText({std::string_view(head.data(), head.size()), text});
   } else {
     run.console.printText({name.view(), " ", text});

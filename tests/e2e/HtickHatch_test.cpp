@@ -16,9 +16,8 @@ namespace {
 
 using test::TempTree;
 
-// The wrapper as shipped, beside the tests in the source tree.
-const std::string kWrapper =
-    (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples/hatch/htick-hatch").string();
+// The wrapper as shipped, in the source tree.
+const std::string kWrapper = QUILD_SOURCE_DIR "/examples/hatch/htick-hatch";
 
 // Records its arguments one a line, as the htick stand-in of every test.
 constexpr std::string_view kRecorder =

@@ -49,7 +49,10 @@ class TerminalTest : public ::testing::Test {
 
   void writeListing(int entries) const {
     std::string listing;
-    for (int i = 0; i < entries; ++i) listing += "F" + std::to_string(i) + ".ZIP entry number " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < entries; ++i) {
+      const std::string number = std::to_string(i);
+      listing += 'F' + number + ".ZIP entry number " + number + "\r\n";
+    }
     tree.write("up/FILES.BBS", listing);
   }
 

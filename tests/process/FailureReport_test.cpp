@@ -1,14 +1,13 @@
 #include "process/FailureReport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 namespace quild {
 namespace {
 
 TEST(FailureReport, FormForBothModulesAndUnknownNumbers) {
-  const std::regex address(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+  const auto address = ::testing::ContainsRegex(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
   const struct {
     std::uint8_t number;
     Module module;
@@ -23,7 +22,7 @@ TEST(FailureReport, FormForBothModulesAndUnknownNumbers) {
   for (const auto& c : cases) {
     const std::string report = failureReport(c.number, {c.module, 3});
     EXPECT_EQ(report.substr(0, c.start.size()), c.start);
-    EXPECT_TRUE(std::regex_search(report, address)) << report;
+    EXPECT_THAT(report, address);
     EXPECT_EQ(report.size(), c.start.size() + 9 + 2);
   }
 }

@@ -110,9 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StartCase {
+  const char* name;
   std::optional<Position> found;
   Position cursor;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenModelStart : public ::testing::TestWithParam<StartCase> {};
 
@@ -121,16 +124,20 @@ TEST_P(ScreenModelStart, CursorStartsInTheTextWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, ScreenModelStart,
-                         ::testing::Values(StartCase{Position{10, 7}, {10, 7}},
-                                           StartCase{Position{25, 1}, {24, 1}},  // one row higher
-                                           StartCase{std::nullopt, {24, 1}},
-                                           StartCase{Position{30, 99}, {24, 80}}));  // a screen since made smaller
+                         ::testing::Values(StartCase{"InsideTheWindow", Position{10, 7}, {10, 7}},
+                                           StartCase{"OnTheLastRowGoesOneHigher", Position{25, 1}, {24, 1}},
+                                           StartCase{"UnknownGoesToTheWindowFoot", std::nullopt, {24, 1}},
+                                           StartCase{"BeyondTheScreenGoesToTheWindowCorner", Position{30, 99}, {24, 80}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ResumeCase {
+  const char* name;
   std::optional<Position> found;
   std::vector<std::string> window;
   Position cursor;
 };
+
+void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenModelResume : public ::testing::TestWithParam<ResumeCase> {};
 
@@ -144,9 +151,10 @@ TEST_P(ScreenModelResume, GoesOnBelowWhatTheOtherProgramWrote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, ScreenModelResume,
-                         ::testing::Values(ResumeCase{Position{2, 7}, {"", "", "abc"}, {2, 7}},
-                                           ResumeCase{Position{4, 7}, {"", "abc"}, {3, 1}},
-                                           ResumeCase{std::nullopt, {"", "abc"}, {3, 1}}));
+                         ::testing::Values(ResumeCase{"InsideTheWindow", Position{2, 7}, {"", "", "abc"}, {2, 7}},
+                                           ResumeCase{"OnTheLastRowScrolls", Position{4, 7}, {"", "abc"}, {3, 1}},
+                                           ResumeCase{"UnknownScrolls", std::nullopt, {"", "abc"}, {3, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quild

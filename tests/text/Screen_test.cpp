@@ -130,9 +130,12 @@ TEST(ScreenThroughConsole, FitRuleCountsTheColumnsOfTheScreenLine) {
 }
 
 struct GlyphCase {
+  const char* name;
   unsigned char code;
   const char* utf8;
 };
+
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenGlyphs : public ::testing::TestWithParam<GlyphCase> {};
 
@@ -143,11 +146,14 @@ TEST_P(ScreenGlyphs, InUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, ScreenGlyphs,
-                         ::testing::Values(GlyphCase{0x00, " "}, GlyphCase{0x01, "☺"}, GlyphCase{0x1b, "←"},
-                                           GlyphCase{0x41, "A"}, GlyphCase{0x7e, "~"}, GlyphCase{0x7f, "⌂"},
-                                           GlyphCase{0x80, "Ç"}, GlyphCase{0x82, "é"}, GlyphCase{0x9e, "₧"},
-                                           GlyphCase{0xb3, "│"}, GlyphCase{0xc9, "╔"}, GlyphCase{0xdb, "█"},
-                                           GlyphCase{0xe1, "ß"}, GlyphCase{0xff, "\u00a0"}));
+                         ::testing::Values(GlyphCase{"NulAsBlank", 0x00, " "}, GlyphCase{"Smiley", 0x01, "☺"},
+                                           GlyphCase{"EscapeAsArrow", 0x1b, "←"}, GlyphCase{"LetterA", 0x41, "A"},
+                                           GlyphCase{"Tilde", 0x7e, "~"}, GlyphCase{"DeleteAsHouse", 0x7f, "⌂"},
+                                           GlyphCase{"CCedilla", 0x80, "Ç"}, GlyphCase{"EAcute", 0x82, "é"},
+                                           GlyphCase{"Peseta", 0x9e, "₧"}, GlyphCase{"BoxVertical", 0xb3, "│"},
+                                           GlyphCase{"BoxDoubleCorner", 0xc9, "╔"}, GlyphCase{"FullBlock", 0xdb, "█"},
+                                           GlyphCase{"SharpS", 0xe1, "ß"}, GlyphCase{"NoBreakSpace", 0xff, "\u00a0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenGlyphTable, EveryCodeButNulHasAGlyphOfItsOwn) {
   std::set<char32_t> glyphs;
