@@ -46,12 +46,12 @@ std::string fileRefusal(DosError error, std::string_view name) {
 void type(Session& session, std::string_view tail) {
   const auto words = splitWords(tail);
   if (words.size() != 1) {
-    session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
+    session.refuse(words.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
   const FileBytes file = readWholeFile(session.host, words[0]);
   if (file.error != DosError::None) {
-    session.say(fileRefusal(file.error, words[0]));
+    session.refuse(fileRefusal(file.error, words[0]));
     return;
   }
   session.write(std::string_view(file.bytes).substr(0, file.bytes.find('\x1a')));
@@ -71,7 +71,7 @@ void set(Session& session, std::string_view tail) {
   }
   const auto equals = text.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    session.say("Syntax error");
+    session.refuse("Syntax error");
     return;
   }
   session.environment.set(text.substr(0, equals), text.substr(equals + 1));
@@ -80,7 +80,7 @@ void set(Session& session, std::string_view tail) {
 void showDirectory(Session& session, char drive) {
   const auto directory = session.host.currentDirectory(drive);
   if (!directory) {
-    session.say("Invalid drive");
+    session.refuse("Invalid drive");
     return;
   }
   session.say(std::string(1, drive) + ":\\" + *directory);
@@ -101,9 +101,9 @@ void changeDirectory(Session& session, std::string_view tail) {
   }
   const DosError changed = session.host.changeDirectory(folder);
   if (changed == DosError::InvalidDrive) {
-    session.say("Invalid drive");
+    session.refuse("Invalid drive");
   } else if (changed != DosError::None) {
-    session.say("Invalid directory");
+    session.refuse("Invalid directory");
   }
 }
 

@@ -104,13 +104,13 @@ void holdSource(Session& session, const std::string& source, const FileInfo& fou
 void copyCommand(Session& session, std::string_view tail) {
   const auto words = splitWords(tail);
   if (words.empty() || words.size() > 2) {
-    session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
+    session.refuse(words.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
   const std::string& source = words[0];
   const FileInfo found = session.host.inspect(source, false);
   const Outcome outcome = copyFile(session, source, found, words.size() == 2 ? words[1] : ".");
-  if (outcome.refusal) session.say(*outcome.refusal);
+  if (outcome.refusal) session.refuse(*outcome.refusal);
   session.say(outcome.refusal ? kNoneCopied : kCopied);
   if (outcome.refusal) {
     holdSource(session, source, found, {outcome.target, *outcome.refusal});

@@ -14,11 +14,11 @@ using platform::DosError;
 void deleteMatches(Session& session, std::string_view pattern) {
   const platform::FindResult found = session.host.find(pattern);
   if (found.error == DosError::InvalidDrive) {
-    session.say("Invalid drive");
+    session.refuse("Invalid drive");
     return;
   }
   if (found.names.empty()) {
-    session.say("File not found");
+    session.refuse("File not found");
     return;
   }
   const std::string_view folder = folderPart(pattern);
@@ -27,17 +27,18 @@ void deleteMatches(Session& session, std::string_view pattern) {
     const platform::FileInfo file = session.host.inspect(match, false);
     if (file.error != DosError::None) {
       // Whether it is a file whose copy failed cannot be told; it stays.
-      session.say(file.error == DosError::FileNotFound ? "File not found" : "Access denied");
+      session.refuse(file.error == DosError::FileNotFound ? "File not found" : "Access denied");
       continue;
     }
     const CopyHold* held = session.holds.find(file.id);
     if (!held) held = session.holds.find(match);
     if (held) {
+      session.failed = true;
       session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
       continue;
     }
     const DosError removed = session.host.remove(match);
-    if (removed != DosError::None) session.say(removed == DosError::FileNotFound ? "File not found" : "Access denied");
+    if (removed != DosError::None) session.refuse(removed == DosError::FileNotFound ? "File not found" : "Access denied");
   }
 }
 
@@ -48,7 +49,7 @@ void deleteCommand(Session& session, std::string_view tail) {
   if (words.size() == 1) {
     deleteMatches(session, words[0]);
   } else {
-    session.say(words.empty() ? "Required parameter missing" : "Too many parameters");
+    session.refuse(words.empty() ? "Required parameter missing" : "Too many parameters");
   }
 }
 

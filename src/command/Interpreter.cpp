@@ -63,7 +63,7 @@ void Interpreter::runBatch(BatchCall call) {
     next.reset();
     const FileBytes file = readWholeFile(session_.host, current.hostPath);
     if (file.error != platform::DosError::None) {
-      session_.say("Batch file missing");
+      session_.refuse("Batch file missing");
       break;
     }
     for (const auto& line : batchLines(file.bytes)) {
@@ -91,7 +91,7 @@ void Interpreter::runBatchLine(std::string_view line, const std::vector<std::str
 void Interpreter::execute(std::string_view text) {
   const auto line = parseCommandLine(text);
   if (!line) {
-    session_.say("Syntax error");
+    session_.refuse("Syntax error");
     return;
   }
   if (line->command.empty()) return;
@@ -108,7 +108,7 @@ void Interpreter::execute(std::string_view text) {
   }
   const auto program = findProgram(line->command, session_.environment, session_.host);
   if (!program) {
-    session_.say("Bad command or file name");
+    session_.refuse("Bad command or file name");
   } else if (program->batch) {
     startBatch(*line, *program);
   } else {
@@ -140,7 +140,11 @@ void Interpreter::startProgram(const CommandLine& line, const Program& program) 
     ran = session_.host.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
                                    redirection.handles());
   }
-  if (ran.error != platform::DosError::None) session_.say("Cannot run " + line.command);
+  if (ran.error != platform::DosError::None) {
+    session_.refuse("Cannot run " + line.command);
+  } else if (ran.exitCode != 0 || ran.signal != 0) {
+    session_.failed = true;
+  }
 }
 
 }  // namespace quild::command

@@ -18,7 +18,7 @@ std::optional<std::string> Redirection::open(Session& session, const CommandLine
     const platform::OpenResult source = host_.open(*line.input);
     if (source.error != DosError::None) {
       const std::string refusal = source.error == DosError::AccessDenied ? "Access denied" : "File not found";
-      session.say(refusal);
+      session.refuse(refusal);
       return refusal + " - " + *line.input;
     }
     handles_.input = source.handle;
@@ -27,7 +27,7 @@ std::optional<std::string> Redirection::open(Session& session, const CommandLine
     const platform::OpenResult target = host_.openOutput(*line.output, line.append);
     if (target.error != DosError::None) {
       const std::string refusal = target.error == DosError::AccessDenied ? "Access denied" : "File creation error";
-      session.say(refusal);
+      session.refuse(refusal);
       return refusal + " - " + *line.output;
     }
     handles_.output = target.handle;

@@ -18,6 +18,11 @@ void Session::say(std::string_view line) {
   write(bytes);
 }
 
+void Session::refuse(std::string_view line) {
+  failed = true;
+  say(line);
+}
+
 void Session::warn(std::string_view line) {
   std::string bytes(line);
   bytes += '\n';

@@ -18,6 +18,8 @@ struct Session {
   // redirection points; lines end in CR LF, as in QUILD's own output.
   void write(std::string_view bytes);
   void say(std::string_view line);
+  // A command's refusal: said as a line, and the run counts as failed.
+  void refuse(std::string_view line);
   // A line for the log rather than for the command's own output: standard
   // error, which no redirection of a line touches.
   void warn(std::string_view line);
@@ -28,6 +30,9 @@ struct Session {
   Environment environment;
   bool echo = true;
   bool exitRequested = false;
+  // A command failed (its refusal, a kept upload, a program that could not
+  // start or reported a failure): the interpreter's exit status says so.
+  bool failed = false;
   int output = -1;  // the running internal command's redirected output
   CopyHolds holds;
   // The files COPY has made in this run: a later COPY never replaces one,

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "command/Interpreter.h"
-#include "platform/Host.h"
+#include "command/Options.h"
 #include "command/Session.h"
+#include "platform/Host.h"
 #include "platform/PosixHost.h"
 
 namespace {
@@ -24,14 +25,28 @@ std::optional<std::string> commandText(const std::vector<std::string>& arguments
 }  // namespace
 
 int main(int argc, char** argv) {
-  quild::platform::PosixHost host(std::vector<std::string>(argv + 1, argv + argc),
-                                  quild::platform::processEnvironment());
-  quild::command::Session session(host);
-  quild::command::Interpreter interpreter(session);
+  namespace command = quild::command;
+  const command::Options options = command::readOptions(std::vector<std::string>(argv + 1, argv + argc));
+  quild::platform::PosixHost host(options.words, quild::platform::processEnvironment());
+  switch (options.action) {
+    case command::Options::Action::Help:
+      host.writeOutput(command::helpText());
+      return 0;
+    case command::Options::Action::Version:
+      host.writeOutput(command::versionText());
+      return 0;
+    case command::Options::Action::Usage:
+      host.writeError(command::usageError(options.refused));
+      return 2;
+    case command::Options::Action::Run:
+      break;
+  }
+  command::Session session(host);
+  command::Interpreter interpreter(session);
   if (const auto text = commandText(host.arguments())) {
     interpreter.runCommand(*text);
   } else {
     interpreter.runInput();
   }
-  return 0;
+  return session.failed ? 1 : 0;
 }

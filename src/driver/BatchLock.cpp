@@ -34,7 +34,7 @@ BatchLock::BatchLock(RunContext& run, const Text& batchName) : host_(run.host) {
   if (held.error == DosError::SharingViolation) {
     run.console.printText({"Another QUILD run is using ", batchName.view()});
     run.console.endLine();
-    endRun(ExitStatus::Stopped);
+    endRun(kStopped);
   }
   if (held.error != DosError::None) raise(holdRefusal(held.error));
   handle_ = held.handle;

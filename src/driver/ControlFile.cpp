@@ -73,7 +73,7 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
   if (found == Int16(0)) {
     run.console.printLine("Control File not found");
     run.console.printLine("");
-    endRun();
+    endRun(kStopped);
   }
   checkBreak(run, at(22));
   const Int16 controlFile = run.files.nextFileNumber();
@@ -99,7 +99,7 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
     if (!store(words, wordCount, settings)) {
       reportInvalidCommand(run, words[1], lineNumber);
       run.files.closeFile(controlFile);
-      endRun();
+      endRun(kStopped);
     }
   }
   checkBreak(run, at(27));

@@ -16,6 +16,15 @@ namespace {
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 }  // namespace
 
+// The interpreter's status as a shell would see it: a signal N that ended
+// it, or an exit status of 128 + N that says a signal ended what it ran,
+// passes on; any other failure is one status of our own.
+int RunSequence::statusAfter(const platform::ProgramResult& ran) {
+  if (ran.signal != 0) return 128 + ran.signal;
+  if (ran.exitCode == 0) return kDone;
+  return ran.exitCode > 128 ? ran.exitCode : kBatchFailed;
+}
+
 void RunSequence::printBanner() {
   run_.console.printLine("");
   run_.console.printLine("    QUILD Verion 1.01");
@@ -75,13 +84,18 @@ void RunSequence::execute() {
   checkBreak(run_, at(12));
   const BatchLock lock(run_, settings_.batchName);
   writeBatchFile();
+  if (dryRun_) {
+    run_.console.printText({settings_.batchName.view(), " written and not run (--dry-run)."});
+    run_.console.endLine();
+    endRun();
+  }
   checkBreak(run_, at(9));
   checkBatchFile();
-  runBatch(run_, settings_.batchName);
+  const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
   checkBreak(run_, at(10));
   removeFile(run_, settings_.batchName);
   checkBreak(run_, at(11));
-  endRun();
+  endRun(statusAfter(ran));
 }
 
 }  // namespace quild

@@ -10,15 +10,18 @@ namespace quild {
 // hand-off, removal.
 class RunSequence {
  public:
-  explicit RunSequence(RunContext& run) : run_(run) {}
+  // A dry run writes the batch file and stops there.
+  explicit RunSequence(RunContext& run, bool dryRun = false) : run_(run), dryRun_(dryRun) {}
   void execute();
 
  private:
   void printBanner();
   void writeBatchFile();
   void checkBatchFile();
+  static int statusAfter(const platform::ProgramResult& ran);
 
   RunContext& run_;
+  bool dryRun_;
   Settings settings_;
   WordTable words_;
   platform::FileId batchFile_;

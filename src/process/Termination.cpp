@@ -6,7 +6,7 @@
 
 namespace quild {
 
-void endRun(ExitStatus status) { throw NormalEnd{status}; }
+void endRun(int status) { throw NormalEnd{status}; }
 
 void failRun(std::uint8_t number) { throw Failure{number}; }
 
@@ -53,7 +53,7 @@ void report(RunContext& run, std::uint8_t number) {
 
 int runToEnd(RunContext& run, const std::function<void()>& body) {
   EndReason reason = EndReason::Normal;
-  ExitStatus status = ExitStatus::Done;
+  int status = kDone;
   run.host.takeKeyboard();
   try {
     body();
@@ -61,11 +61,14 @@ int runToEnd(RunContext& run, const std::function<void()>& body) {
     status = end.status;
   } catch (const BreakEnd&) {
     reason = EndReason::Break;
+    status = kBreak;
   } catch (const Failure& failure) {
     reason = EndReason::Failure;
+    status = kStopped;
     report(run, failure.number);
   } catch (const std::bad_alloc&) {
     reason = EndReason::Failure;
+    status = kStopped;
     report(run, static_cast<std::uint8_t>(Error::OutOfMemory));
   }
   run.files.closeAll();
@@ -75,7 +78,7 @@ int runToEnd(RunContext& run, const std::function<void()>& body) {
   }
   run.console.release();
   run.host.releaseKeyboard();
-  return static_cast<int>(status);
+  return status;
 }
 
 }  // namespace quild

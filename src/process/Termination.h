@@ -9,20 +9,24 @@
 
 namespace quild {
 
-// What the exit status of a run tells the program that started it.
-enum class ExitStatus : int {
-  Done = 0,     // the run did its job, or had nothing to do
-  Stopped = 1,  // the run stopped without doing its job
+// What the exit status of a run tells the program that started it; a signal
+// N that ended the interpreter gives 128 + N, as a shell reports it.
+enum ExitStatus : int {
+  kDone = 0,         // the run did its job, or had nothing to do
+  kStopped = 1,      // the run stopped without doing its job
+  kUsage = 2,        // the command line asked for what there is not
+  kBatchFailed = 3,  // the batch file ran, and its interpreter reported a failure
+  kBreak = 130,      // a break from the keyboard
 };
 
 // Thrown by `endRun`: the normal end, taken at the top of the program.
 struct NormalEnd {
-  ExitStatus status = ExitStatus::Done;
+  int status = kDone;
 };
 // Thrown when a break key is acted on.
 struct BreakEnd {};
 
-[[noreturn]] void endRun(ExitStatus status = ExitStatus::Done);
+[[noreturn]] void endRun(int status = kDone);
 [[noreturn]] void failRun(std::uint8_t number);
 
 // Break ends the run; pause waits for a key (a break while paused only

@@ -67,7 +67,7 @@ TEST(CommandBatchTest, AFailingLineDoesNotStopTheBatchButExitDoes) {
   tree.write("RUN.BAT", "@NOSUCH /x\r\n@TYPE GONE.TXT\r\n@ECHO still here\r\n@EXIT\r\n@ECHO never\r\n");
   const ProgramOutput result = tree.run("RUN.BAT");
   EXPECT_EQ(result.out, "Bad command or file name\r\nFile not found - GONE.TXT\r\nstill here\r\n");
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1) << "a failed command shows in the exit status";
 }
 
 // As on DOS, without CALL a batch file started from another takes its place.

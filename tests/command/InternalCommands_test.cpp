@@ -10,6 +10,7 @@ namespace {
 struct LineCase {
   std::string line;
   std::string expected;
+  int status = 0;  // 1: the command failed
 };
 
 void expectOutputs(const CommandTree& tree, const std::vector<LineCase>& cases, std::string_view folder = "") {
@@ -17,7 +18,7 @@ void expectOutputs(const CommandTree& tree, const std::vector<LineCase>& cases, 
     SCOPED_TRACE("line: " + c.line);
     const ProgramOutput result = tree.run(c.line, folder);
     EXPECT_EQ(result.out, c.expected);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.status);
   }
 }
 
@@ -52,14 +53,14 @@ TEST(CommandInternalTest, QuietCommandsPrintNothing) {
 TEST(CommandInternalTest, RequiredParametersAndUnknownCommandsAreTold) {
   CommandTree tree;
   expectOutputs(tree, {
-                          {"COPY", "Required parameter missing\r\n"},
-                          {"DEL", "Required parameter missing\r\n"},
-                          {"TYPE", "Required parameter missing\r\n"},
-                          {"COPY A B C", "Too many parameters\r\n"},
-                          {"SET NOEQUALS", "Syntax error\r\n"},
-                          {"ECHO x >", "Syntax error\r\n"},
-                          {"FROBNICATE now", "Bad command or file name\r\n"},
-                          {"ECHOX", "Bad command or file name\r\n"},
+                          {"COPY", "Required parameter missing\r\n", 1},
+                          {"DEL", "Required parameter missing\r\n", 1},
+                          {"TYPE", "Required parameter missing\r\n", 1},
+                          {"COPY A B C", "Too many parameters\r\n", 1},
+                          {"SET NOEQUALS", "Syntax error\r\n", 1},
+                          {"ECHO x >", "Syntax error\r\n", 1},
+                          {"FROBNICATE now", "Bad command or file name\r\n", 1},
+                          {"ECHOX", "Bad command or file name\r\n", 1},
                       });
 }
 
@@ -69,7 +70,7 @@ TEST(CommandInternalTest, TypeWritesTheBytesUpToTheEndMark) {
   expectOutputs(tree, {
                           {"TYPE C:\\NOTES\\READ.ME", "line one\r\nline two\nno end"},
                           {"type read.me", "line one\r\nline two\nno end"},
-                          {"TYPE C:\\NOTES\\GONE.TXT", "File not found - C:\\NOTES\\GONE.TXT\r\n"},
+                          {"TYPE C:\\NOTES\\GONE.TXT", "File not found - C:\\NOTES\\GONE.TXT\r\n", 1},
                       },
                 "NOTES");
 }
@@ -96,9 +97,9 @@ TEST(CommandInternalTest, CdShowsAndChangesTheCurrentDirectory) {
   expectOutputs(tree, {
                           {"CD", "C:\\UP\r\n"},
                           {"chdir c:", "C:\\UP\r\n"},
-                          {"CD C:\\NOWHERE", "Invalid directory\r\n"},
-                          {"CD FILE.TXT", "Invalid directory\r\n"},
-                          {"CD Q:\\", "Invalid drive\r\n"},
+                          {"CD C:\\NOWHERE", "Invalid directory\r\n", 1},
+                          {"CD FILE.TXT", "Invalid directory\r\n", 1},
+                          {"CD Q:\\", "Invalid drive\r\n", 1},
                       },
                 "up");
   // Later commands run in the new directory, and so do started programs.

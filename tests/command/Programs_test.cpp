@@ -77,7 +77,7 @@ TEST(CommandProgramTest, WhatCannotBeFoundOrRunIsTold) {
     SCOPED_TRACE(c.line);
     const ProgramOutput result = tree.run(c.line, "", {"PATH=C:\\TICK"});
     EXPECT_EQ(result.out, c.expected);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
   }
 }
 

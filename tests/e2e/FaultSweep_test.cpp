@@ -157,14 +157,15 @@ TEST(FaultSweep, EveryHostCallFailedInTurn) {
       const FaultRun run = runWithFault(static_cast<int>(k + 1), injected);
       ++runs;
       const std::string where = std::string(faultClass.name) + " at call " + std::to_string(k + 1) + " (" + reference.log[k] + ")";
-      EXPECT_EQ(run.exitCode, 0) << where;
+      const int expected = expectedError(reference.log, k, injected, faultClass.shortWrite && reference.log[k] == "write");
+      const bool stopped = expected != 0 || run.output.find("Control File not found") != std::string::npos;
+      EXPECT_EQ(run.exitCode, stopped ? 1 : 0) << where;
       EXPECT_EQ(run.openHandles, 0) << where;
       EXPECT_FALSE(run.startedIncomplete) << where;
       if (run.programsRun == 0) {
         EXPECT_EQ(run.listing, kListing) << where;
         EXPECT_EQ(run.upload, "game") << where;
       }
-      const int expected = expectedError(reference.log, k, injected, faultClass.shortWrite && reference.log[k] == "write");
       if (expected == 0) {
         EXPECT_EQ(run.output.find(" in line 0 of module "), std::string::npos) << where << "\n" << run.output;
       } else {

@@ -45,7 +45,8 @@ TEST_F(HostileInputTest, BinaryJunkAsControlFileOrListing) {
     tree.write("QUILD.CTL", seed % 2 ? junk(seed, 3000) : "UPLOAD up\r\nDOWNLOAD dl\r\n");
     tree.write("up/FILES.BBS", junk(seed + 100, 5000));
     const auto run = quild();
-    EXPECT_EQ(run.exitCode, 0) << seed;
+    // Whatever the junk made of the run, it ended one of the ways it can end.
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 3) << seed << ": " << run.exitCode;
     EXPECT_EQ(run.out.substr(0, 25), "\r\n    QUILD Verion 1.01\r\n") << seed;
     if (!tree.exists("CAPTURED.BAT")) continue;
     // Whatever the listing held, every batch line is a line of its own.
@@ -74,7 +75,7 @@ TEST_F(HostileInputTest, LongestLinesAndTooManyWords) {
   for (const auto& c : cases) {
     tree.write("up/FILES.BBS", c.listing);
     const auto run = quild();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, c.report.empty() ? 0 : 1);
     if (c.report.empty()) {
       EXPECT_TRUE(tree.exists("CAPTURED.BAT")) << c.listing.size();
       EXPECT_EQ(run.out.find(" in line 0 of module "), std::string::npos);

@@ -35,7 +35,7 @@ TEST(Run, WithoutAControlFile) {
   TempTree tree;
   const auto run = quild(tree);
   EXPECT_EQ(run.out, kBanner + "Control File not found\r\n\r\n");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(Run, WithoutAListing) {
@@ -96,7 +96,7 @@ TEST(Run, InterpreterThatCannotStartLeavesEverything) {
   const std::string report = "GAME.ZIP      fun\r\n\r\nIllegal function call in line 0 of module QUILD    at address ";
   ASSERT_GE(run.out.size(), report.size() + 11);
   EXPECT_EQ(run.out.substr(run.out.size() - report.size() - 11, report.size()), report);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(tree.exists("DOHATCH.BAT"));
   EXPECT_EQ(tree.read("UP/FILES.BBS"), "GAME.ZIP fun\r\n");
 }

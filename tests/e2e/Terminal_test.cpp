@@ -21,8 +21,8 @@ void pressKeyAfterThePromptsPause(const Tmux& terminal) {
 }
 
 // A board under a temporary root, and the shell command that runs quild on it
-// in the terminal: the terminal's settings are kept before and after, and
-// ENDED marks the end.
+// in the terminal: the terminal's settings are kept before and after, its
+// exit status in status.txt, and ENDED marks the end.
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,7 +36,7 @@ class TerminalTest : public ::testing::Test {
     return "cd " + root + " && stty -g > before.txt && " + before + "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TERM=screen" +
            " QUILD_DRIVE_C=" + root + " QUILD_PRINTER=" + shellQuoted(tree.path("PRINTER.TXT").string()) +
            " COMSPEC=" + shellQuoted(comspec) + " " + shellQuoted(QUILD_BINARY) +
-           "; stty -g > after.txt; touch ENDED; sleep 60";
+           "; echo $? > status.txt; stty -g > after.txt; touch ENDED; sleep 60";
   }
 
   // The shell stays alive afterwards, so nothing of tmux's own covers the
@@ -113,6 +113,7 @@ TEST_F(TerminalTest, BreakDuringALongTranslation) {
   pressKeyAfterThePromptsPause(terminal);
   EXPECT_TRUE(ended());
   EXPECT_EQ(tree.read("before.txt"), tree.read("after.txt"));
+  EXPECT_EQ(tree.read("status.txt"), "130\n") << "a break shows in the exit status";
   EXPECT_TRUE(tree.exists("up/FILES.BBS"));
 }
 
