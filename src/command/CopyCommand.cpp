@@ -57,6 +57,8 @@ std::string failureMessage(CopyFailure failure, std::string_view source) {
       return "Duplicate file name";
     case CopyFailure::DiskFull:
       return "Insufficient disk space";
+    case CopyFailure::Interrupted:
+      return "Interrupted";
     case CopyFailure::CreateFailed:
     case CopyFailure::None:
       break;

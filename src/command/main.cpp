@@ -1,3 +1,5 @@
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,12 +43,27 @@ int main(int argc, char** argv) {
     case command::Options::Action::Run:
       break;
   }
+  // SIGINT, SIGTERM and SIGHUP end the command in progress, and no further
+  // line runs.
+  host.noteInterruptions(true);
   command::Session session(host);
-  command::Interpreter interpreter(session);
-  if (const auto text = commandText(host.arguments())) {
-    interpreter.runCommand(*text);
-  } else {
-    interpreter.runInput();
+  try {
+    command::Interpreter interpreter(session);
+    if (const auto text = commandText(host.arguments())) {
+      interpreter.runCommand(*text);
+    } else {
+      interpreter.runInput();
+    }
+  } catch (const std::bad_alloc&) {
+    host.writeError("quild-command: out of memory; no further line ran\n");
+    return 1;
+  } catch (const std::exception& failure) {
+    host.writeError(std::string("quild-command: ") + failure.what() + "; no further line ran\n");
+    return 1;
+  }
+  if (const int signal = host.interruption(); signal != 0) {
+    host.writeError("quild-command: stopped by signal " + std::to_string(signal) + "; no further line ran\n");
+    return 128 + signal;
   }
   return session.failed ? 1 : 0;
 }

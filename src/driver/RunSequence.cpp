@@ -18,11 +18,24 @@ constexpr Location at(std::uint16_t statement) { return {Module::Quild, statemen
 
 // The interpreter's status as a shell would see it: a signal N that ended
 // it, or an exit status of 128 + N that says a signal ended what it ran,
-// passes on; any other failure is one status of our own.
-int RunSequence::statusAfter(const platform::ProgramResult& ran) {
+// passes on, and so does a signal that asked us to stop meanwhile; any other
+// failure is one status of our own.
+int RunSequence::statusAfter(const platform::ProgramResult& ran, int noted) {
   if (ran.signal != 0) return 128 + ran.signal;
-  if (ran.exitCode == 0) return kDone;
-  return ran.exitCode > 128 ? ran.exitCode : kBatchFailed;
+  if (ran.exitCode > 128) return ran.exitCode;
+  if (noted != 0) return 128 + noted;
+  return ran.exitCode == 0 ? kDone : kBatchFailed;
+}
+
+// For the log: a batch file cut short has not deleted the listing, so the
+// next run announces again what this one already hatched.
+void RunSequence::reportInterruption(int status) {
+  const std::string listing = settings_.uploadDir.bytes() + settings_.listName.bytes();
+  std::string said = "quild: " + settings_.batchName.bytes() + " was interrupted (status " + std::to_string(status) + ")";
+  if (run_.host.inspect(listing, false).kind == platform::FileKind::File) {
+    said += "; " + listing + " still lists every entry, the ones already hatched included";
+  }
+  run_.host.writeError(said + "\n");
 }
 
 void RunSequence::printBanner() {
@@ -92,10 +105,12 @@ void RunSequence::execute() {
   checkBreak(run_, at(9));
   checkBatchFile();
   const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
+  const int status = statusAfter(ran, run_.host.interruption());
   checkBreak(run_, at(10));
   removeFile(run_, settings_.batchName);
+  if (status > 128) reportInterruption(status);
   checkBreak(run_, at(11));
-  endRun(statusAfter(ran));
+  endRun(status);
 }
 
 }  // namespace quild

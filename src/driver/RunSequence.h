@@ -18,7 +18,8 @@ class RunSequence {
   void printBanner();
   void writeBatchFile();
   void checkBatchFile();
-  static int statusAfter(const platform::ProgramResult& ran);
+  static int statusAfter(const platform::ProgramResult& ran, int noted);
+  void reportInterruption(int status);
 
   RunContext& run_;
   bool dryRun_;

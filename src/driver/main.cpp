@@ -1,6 +1,10 @@
+#include <exception>
+#include <new>
+
 #include "driver/Options.h"
 #include "driver/RunSequence.h"
 #include "platform/PosixHost.h"
+#include "process/FailureReport.h"
 #include "process/Termination.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +23,17 @@ int main(int argc, char** argv) {
     case quild::Options::Action::Run:
       break;
   }
-  quild::RunContext run(host);
-  return quild::runToEnd(run, [&] { quild::RunSequence(run, options.dryRun).execute(); });
+  // What escapes the run (while it is being set up, as a screen too large
+  // for memory) ends it here, after the terminal is back as it was.
+  try {
+    quild::RunContext run(host);
+    return quild::runToEnd(run, [&] { quild::RunSequence(run, options.dryRun).execute(); });
+  } catch (const std::bad_alloc&) {
+    host.releaseKeyboard();
+    host.writeOutput(quild::failureReport(static_cast<std::uint8_t>(quild::Error::OutOfMemory), {}));
+  } catch (const std::exception& failure) {
+    host.releaseKeyboard();
+    host.writeError(std::string("quild: ") + failure.what() + "\n");
+  }
+  return quild::kStopped;
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/SignalGuard.h"
+
 namespace quild::platform {
 
 namespace {
@@ -47,6 +49,7 @@ std::string temporaryName(int attempt) {
 CopyFailure pourRange(int from, int into, off_t at, off_t length) {
   char buffer[65536];
   while (length > 0) {
+    if (SignalGuard::instance().interruption() != 0) return CopyFailure::Interrupted;
     const auto wanted = static_cast<std::size_t>(std::min<off_t>(length, sizeof buffer));
     const ssize_t got = ::pread(from, buffer, wanted, at);
     if (got < 0 && errno == EINTR) continue;
@@ -85,6 +88,7 @@ CopyFailure pourWithHoles(int from, int into, off_t size) {
 CopyFailure pourInOrder(int from, int into) {
   char buffer[65536];
   for (;;) {
+    if (SignalGuard::instance().interruption() != 0) return CopyFailure::Interrupted;
     const ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return CopyFailure::ReadFailed;

@@ -100,6 +100,7 @@ enum class CopyFailure : std::uint8_t {
   SameFile,        // source and target are one file
   NotReplaceable,  // the target is a file that must not be replaced
   DiskFull,
+  Interrupted,     // a signal asked the program to stop
 };
 
 struct CopyResult {
@@ -196,6 +197,17 @@ class Host {
   // a terminal, one byte of standard input.
   virtual bool waitForKey() = 0;
   virtual void idlePause() = 0;  // the short pause before the key prompt
+
+  // The screen's scroll region and autowrap have been changed by the program,
+  // or put back: a signal that ends the program puts them back too.
+  virtual void screenChanged(bool changed) = 0;
+
+  // Signals. While noted, SIGINT, SIGTERM and SIGHUP (those not ignored at
+  // start) do not end the program but are kept for it to ask about and stop
+  // at its next step; a wait for a started program notes them too. The
+  // number of the last one noted, 0 for none.
+  virtual void noteInterruptions(bool on) = 0;
+  virtual int interruption() = 0;
 
   // The host file or device that stands for the first printer.
   virtual DosError printerWrite(std::string_view bytes) = 0;

@@ -1,12 +1,12 @@
 #include "platform/Keyboard.h"
 
-#include "platform/StandardInput.h"
-
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/SignalGuard.h"
+#include "platform/StandardInput.h"
 
 namespace quild::platform {
 
@@ -16,18 +16,6 @@ constexpr cc_t kCtrlC = 0x03;
 constexpr cc_t kCtrlP = 0x10;
 constexpr cc_t kCtrlS = 0x13;
 constexpr int kRequestSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
-
-// What the screen needs back when the process is ended from outside: the
-// whole screen scrolls again and long lines wrap.
-constexpr char kScreenReset[] = "\x1b[r\x1b[?7h";
-
-void install(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  ::sigemptyset(&action.sa_mask);
-  ::sigaction(signal, &action, nullptr);
-}
 
 }  // namespace
 
@@ -42,21 +30,10 @@ void Keyboard::onSignal(int signal) {
   instance().requests_.fetch_or(bit);
 }
 
-void Keyboard::onEndingSignal(int signal) {
-  Keyboard& keyboard = instance();
-  if (keyboard.taken_) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &keyboard.saved_);
-    if (::isatty(STDOUT_FILENO)) {
-      [[maybe_unused]] const auto ignored = ::write(STDOUT_FILENO, kScreenReset, sizeof kScreenReset - 1);
-    }
-  }
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
 void Keyboard::take() {
-  if (taken_ || !::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-  termios keys = saved_;
+  SignalGuard& guard = SignalGuard::instance();
+  termios keys;
+  if (taken_ || !SignalGuard::inForeground() || ::tcgetattr(STDIN_FILENO, &keys) != 0) return;
   keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
   keys.c_lflag |= ISIG;
   keys.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
@@ -65,20 +42,20 @@ void Keyboard::take() {
   keys.c_cc[VSUSP] = kCtrlP;
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
-  for (const int signal : kRequestSignals) install(signal, onSignal);
-  for (const int signal : kEndingSignals) install(signal, onEndingSignal);
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0) {
-    release();
+  for (const int signal : kRequestSignals) guard.handle(signal, onSignal);
+  if (!guard.changeMode(keys)) {
+    for (const int signal : kRequestSignals) guard.unhandle(signal);
     return;
   }
   taken_ = true;
 }
 
 void Keyboard::release() {
-  if (taken_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  if (!taken_) return;
+  SignalGuard& guard = SignalGuard::instance();
+  guard.restoreMode();
+  for (const int signal : kRequestSignals) guard.unhandle(signal);
   taken_ = false;
-  for (const int signal : kRequestSignals) install(signal, SIG_DFL);
-  for (const int signal : kEndingSignals) install(signal, SIG_DFL);
 }
 
 void Keyboard::discardTypedKeys() {

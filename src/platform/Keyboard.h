@@ -11,8 +11,9 @@ namespace quild::platform {
 // The terminal of standard input while the program owns it: Ctrl-C (break),
 // Ctrl-S (pause) and Ctrl-P (printer echo) arrive as signals whose handlers
 // only set a bit, so looking for a request is a flag test; every other key
-// stays typed, unechoed, until it is read or discarded. A signal that ends the
-// process first gives the terminal back.
+// stays typed, unechoed, until it is read or discarded. It is taken only when
+// the program is in the terminal's foreground; the signal guard puts the
+// terminal back on every way out.
 class Keyboard {
  public:
   static Keyboard& instance();
@@ -31,10 +32,8 @@ class Keyboard {
  private:
   Keyboard() = default;
   static void onSignal(int signal);
-  static void onEndingSignal(int signal);
 
   std::atomic<unsigned> requests_{0};
-  termios saved_{};
   bool taken_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/FileCopy.h"
 #include "platform/FolderEntries.h"
 #include "platform/Keyboard.h"
+#include "platform/SignalGuard.h"
 
 namespace quild::platform {
 
@@ -73,9 +74,7 @@ PosixHost::PosixHost(std::vector<std::string> arguments, std::vector<std::string
     : arguments_(std::move(arguments)),
       environment_(std::move(environment)),
       names_(DriveMap::fromEnvironment(environment_, canonicalFolder)) {
-  // A closed pipe on standard output must not kill the run before its files
-  // are closed; writes to it simply go nowhere.
-  ::signal(SIGPIPE, SIG_IGN);
+  SignalGuard::instance().begin();
   printerPath_ = "/dev/lp0";
   for (const auto& entry : environment_) {
     if (entry.rfind("QUILD_PRINTER=", 0) == 0) printerPath_ = entry.substr(14);
@@ -85,6 +84,7 @@ PosixHost::PosixHost(std::vector<std::string> arguments, std::vector<std::string
 PosixHost::~PosixHost() {
   if (printer_ >= 0) ::close(printer_);
   Keyboard::instance().release();
+  SignalGuard::instance().end();
 }
 
 OpenResult PosixHost::opened(int fd, bool device, const std::string& path) {

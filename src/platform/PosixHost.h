@@ -50,6 +50,9 @@ class PosixHost final : public Host {
   bool waitForKey() override;
   void idlePause() override;
   DosError printerWrite(std::string_view bytes) override;
+  void screenChanged(bool changed) override;
+  void noteInterruptions(bool on) override;
+  int interruption() override;
 
   std::vector<std::string> arguments() override;
   std::vector<std::string> environment() override;

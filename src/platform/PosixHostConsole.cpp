@@ -5,12 +5,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "platform/Keyboard.h"
+#include "platform/SignalGuard.h"
 #include "platform/StandardInput.h"
 #include "platform/TerminalMode.h"
 
@@ -29,14 +31,20 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// A terminal is the console only for the program in its foreground: a run in
+// the background behaves as with redirected input and output.
 bool PosixHost::isConsole(StdHandle handle) {
-  return ::isatty(handle == StdHandle::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+  const int fd = handle == StdHandle::Input ? STDIN_FILENO : STDOUT_FILENO;
+  return ::isatty(fd) == 1 && ::tcgetpgrp(fd) == ::getpgrp();
 }
 
+// A terminal may claim any size; the screen is kept within what a screen
+// can be.
 TerminalSize PosixHost::terminalSize() {
+  constexpr int kLargest = 1000;
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
-  return {size.ws_col, size.ws_row};
+  return {std::min<int>(size.ws_col, kLargest), std::min<int>(size.ws_row, kLargest)};
 }
 
 bool PosixHost::utf8Terminal() {
@@ -108,6 +116,12 @@ DosError PosixHost::printerWrite(std::string_view bytes) {
   const IoResult written = write(printer_, bytes);
   return written.error == DosError::None && written.count == bytes.size() ? DosError::None : DosError::DeviceNotReady;
 }
+
+void PosixHost::screenChanged(bool changed) { SignalGuard::instance().screenChanged(changed); }
+
+void PosixHost::noteInterruptions(bool on) { SignalGuard::instance().note(on); }
+
+int PosixHost::interruption() { return SignalGuard::instance().interruption(); }
 
 std::optional<std::string> PosixHost::readInputLine() { return platform::readInputLine(); }
 

@@ -7,39 +7,33 @@
 #include <cerrno>
 
 #include "platform/ErrnoMap.h"
+#include "platform/SignalGuard.h"
 
 namespace quild::platform {
 
 namespace {
 
-class IgnoredSignals {
+// While a started program runs, the signals that would end us are only
+// noted: a break typed at the terminal reaches the program itself, which
+// decides, and we wait for it and then look at what was noted.
+class NotingSignals {
  public:
-  IgnoredSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &savedInterrupt_);
-    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~IgnoredSignals() {
-    ::sigaction(SIGINT, &savedInterrupt_, nullptr);
-    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  IgnoredSignals(const IgnoredSignals&) = delete;
-  IgnoredSignals& operator=(const IgnoredSignals&) = delete;
+  NotingSignals() { SignalGuard::instance().note(true); }
+  ~NotingSignals() { SignalGuard::instance().note(noting_); }
+  NotingSignals(const NotingSignals&) = delete;
+  NotingSignals& operator=(const NotingSignals&) = delete;
 
  private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
+  bool noting_ = SignalGuard::instance().noting();
 };
 
 class SpawnAttributes {
  public:
   SpawnAttributes() {
     ::posix_spawnattr_init(&attributes_);
-    sigset_t defaults;
-    ::sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGQUIT, SIGPIPE}) ::sigaddset(&defaults, signal);
+    // What we catch or ignore is the program's default again; what we were
+    // started with ignored stays ignored.
+    const sigset_t defaults = SignalGuard::instance().defaultsForChild();
     sigset_t none;
     ::sigemptyset(&none);
     ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
@@ -82,7 +76,7 @@ ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arg
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const IgnoredSignals ignored;
+  const NotingSignals noting;
   const SpawnAttributes attributes;
   const FileActions actions(handles);
   pid_t child = 0;

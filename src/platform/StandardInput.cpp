@@ -5,19 +5,21 @@
 
 #include <cerrno>
 
+#include "platform/SignalGuard.h"
 #include "platform/TerminalMode.h"
 
 namespace quild::platform {
 
 namespace {
 
-// One byte; nothing at the end of the input or on an error.
+// One byte; nothing at the end of the input, on an error, or when a signal
+// asked the program to stop.
 std::optional<char> readByte() {
   char c;
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, &c, 1);
     if (got == 1) return c;
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EINTR && SignalGuard::instance().interruption() == 0) continue;
     return std::nullopt;
   }
 }
@@ -38,14 +40,15 @@ std::optional<std::string> readInputLine() {
 }
 
 void waitForInputKey() {
-  if (::isatty(STDIN_FILENO) != 1) {
-    readByte();
+  if (!SignalGuard::inForeground()) {
+    if (::isatty(STDIN_FILENO) != 1) readByte();
     return;
   }
   const TerminalMode mode;
   // The terminal mode reads without blocking, so wait for the key first.
   pollfd input{STDIN_FILENO, POLLIN, 0};
   while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
+    if (SignalGuard::instance().interruption() != 0) return;
   }
   readByte();
 }

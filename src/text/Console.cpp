@@ -113,6 +113,8 @@ void Console::release() {
   if (released_) return;
   sink_->giveBack(pending_);
   flush();
+  // The screen is as it was found: nothing for a signal to put back.
+  if (sink_->onScreen()) host_.screenChanged(false);
   released_ = true;
 }
 

@@ -38,6 +38,7 @@ void Screen::putRaw(unsigned char code, std::string& out) {
 void Screen::takeOver(std::string& out) {
   if (handedOff_) model_.resume(cursorOf(host_), actions_);
   handedOff_ = false;
+  host_.screenChanged(true);
   out += "\x1b[?7l\x1b[1;" + std::to_string(model_.windowRows()) + "r";
   // Setting the region moves the terminal's cursor.
   terminal_.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,8 @@ namespace quild::test {
 namespace {
 
 // quild-command with no arguments in `folder`, a terminal as its standard
-// input that has `typed` waiting, and its standard output collected.
+// input (its controlling terminal, with it in the foreground) that has
+// `typed` waiting, and its standard output collected.
 std::string runAtTerminal(const CommandTree& tree, std::string_view folder, const std::string& typed) {
   int terminal = -1;
   int input = -1;
@@ -27,6 +29,8 @@ std::string runAtTerminal(const CommandTree& tree, std::string_view folder, cons
   const std::string where = tree.tree().path(folder).string();
   const pid_t child = ::fork();
   if (child == 0) {
+    ::setsid();
+    ::ioctl(input, TIOCSCTTY, 0);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output[1], STDOUT_FILENO);
     ::close(terminal);

@@ -19,6 +19,7 @@ class FakeHost final : public TestKeyboard<platform::Host> {
   std::optional<std::pair<int, int>> cursor;  // what the terminal reports
   std::string output;
   std::string errors;
+  bool screen = false;  // the screen's state is the program's
 
   platform::OpenResult open(std::string_view) override { return {platform::DosError::FileNotFound}; }
   platform::OpenResult createNew(std::string_view) override { return {platform::DosError::PathNotFound}; }
@@ -47,6 +48,10 @@ class FakeHost final : public TestKeyboard<platform::Host> {
   void writeOutput(std::string_view bytes) override { output.append(bytes); }
   void writeError(std::string_view bytes) override { errors.append(bytes); }
   std::optional<std::pair<int, int>> cursorPosition() override { return cursor; }
+
+  void screenChanged(bool changed) override { screen = changed; }
+  void noteInterruptions(bool) override {}
+  int interruption() override { return 0; }
 
   std::vector<std::string> arguments() override { return {}; }
   std::vector<std::string> environment() override { return {}; }

@@ -52,6 +52,9 @@ class ForwardingHost : public platform::Host {
   bool waitForKey() override { return real_.waitForKey(); }
   void idlePause() override { real_.idlePause(); }
   platform::DosError printerWrite(std::string_view bytes) override { return real_.printerWrite(bytes); }
+  void screenChanged(bool changed) override { real_.screenChanged(changed); }
+  void noteInterruptions(bool on) override { real_.noteInterruptions(on); }
+  int interruption() override { return real_.interruption(); }
 
   std::vector<std::string> arguments() override { return real_.arguments(); }
   std::vector<std::string> environment() override { return real_.environment(); }

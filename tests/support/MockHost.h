@@ -44,6 +44,9 @@ class MockHost : public platform::Host {
   MOCK_METHOD(bool, waitForKey, (), (override));
   MOCK_METHOD(void, idlePause, (), (override));
   MOCK_METHOD(platform::DosError, printerWrite, (std::string_view bytes), (override));
+  MOCK_METHOD(void, screenChanged, (bool changed), (override));
+  MOCK_METHOD(void, noteInterruptions, (bool on), (override));
+  MOCK_METHOD(int, interruption, (), (override));
   MOCK_METHOD(std::vector<std::string>, arguments, (), (override));
   MOCK_METHOD(std::vector<std::string>, environment, (), (override));
   MOCK_METHOD(platform::ProgramResult, runProgram,

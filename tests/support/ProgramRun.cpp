@@ -12,9 +12,8 @@
 
 namespace quild::test {
 
-ProgramOutput runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& folder, const std::vector<std::string>& environment,
-                         int seconds) {
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& folder, const std::vector<std::string>& environment) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
@@ -29,9 +28,10 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
   envp.push_back(nullptr);
   const std::string where = folder.string();
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // A group of its own, so that a hang is ended with everything it started.
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // A group of its own, so that a hang is ended with everything it started,
+    // and a signal can reach the whole group as a terminal sends it.
     ::setpgid(0, 0);
     const int nothing = ::open("/dev/null", O_RDONLY);
     ::dup2(nothing, STDIN_FILENO);
@@ -43,10 +43,20 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::setpgid(pid_, pid_);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
+  out_ = outPipe[0];
+  err_ = errPipe[0];
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) finish(1);
+}
+
+ProgramOutput RunningProgram::finish(int seconds) {
   ProgramOutput result;
-  pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  pollfd ends[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
   std::string* into[2] = {&result.out, &result.err};
   char buffer[65536];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -54,7 +64,7 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 && !result.timedOut) {
       result.timedOut = true;
-      ::kill(-child, SIGKILL);
+      ::kill(-pid_, SIGKILL);
     }
     if (::poll(ends, 2, result.timedOut ? 1000 : static_cast<int>(std::max<long>(left.count(), 1))) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -70,10 +80,19 @@ ProgramOutput runProgram(const std::string& program, const std::vector<std::stri
     }
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
+}
+
+void RunningProgram::signalGroup(int signal) const { ::kill(-pid_, signal); }
+
+ProgramOutput runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& folder, const std::vector<std::string>& environment,
+                         int seconds) {
+  return RunningProgram(program, arguments, folder, environment).finish(seconds);
 }
 
 std::vector<std::string> driveEnvironment(const std::filesystem::path& root, const std::vector<std::string>& extra) {

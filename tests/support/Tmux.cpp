@@ -70,4 +70,10 @@ bool Tmux::waitFor(const std::string& text) const {
 
 void Tmux::send(const std::string& keys) const { tmux("send-keys -t test " + keys); }
 
+std::string Tmux::device() const {
+  std::string tty = tmux("display-message -p -t test '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
 }  // namespace quild::test

@@ -24,6 +24,8 @@ class Tmux {
   bool waitFor(const std::string& text) const;
   // Types keys, in tmux's send-keys notation ("C-c", "x", "Enter").
   void send(const std::string& keys) const;
+  // The terminal's device, as /dev/pts/N.
+  std::string device() const;
 
  private:
   std::string tmux(const std::string& arguments) const;
