@@ -13,7 +13,20 @@
 namespace quild {
 
 namespace {
+
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
+
+class NotedInterruptions {
+ public:
+  explicit NotedInterruptions(platform::Host& host) : host_(host) { host_.noteInterruptions(true); }
+  ~NotedInterruptions() { host_.noteInterruptions(false); }
+  NotedInterruptions(const NotedInterruptions&) = delete;
+  NotedInterruptions& operator=(const NotedInterruptions&) = delete;
+
+ private:
+  platform::Host& host_;
+};
+
 }  // namespace
 
 // The interpreter's status as a shell would see it: a signal N that ended
@@ -104,10 +117,16 @@ void RunSequence::execute() {
   }
   checkBreak(run_, at(9));
   checkBatchFile();
-  const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
-  const int status = statusAfter(ran, run_.host.interruption());
-  checkBreak(run_, at(10));
-  removeFile(run_, settings_.batchName);
+  int status = kDone;
+  {
+    // From the hand-off until the batch file is gone, a hang-up or a break
+    // only is noted, so that the batch file never outlives the run.
+    const NotedInterruptions noted(run_.host);
+    const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
+    checkBreak(run_, at(10));
+    removeFile(run_, settings_.batchName);
+    status = statusAfter(ran, run_.host.interruption());
+  }
   if (status > 128) reportInterruption(status);
   checkBreak(run_, at(11));
   endRun(status);

@@ -68,13 +68,14 @@ class SignalBoard {
 
 TEST(Signals, ABreakOrHangUpDuringTheBatchFileStopsItCleanly) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    for (const bool duringTheCopy : {false, true}) {
-      SCOPED_TRACE(std::string(strsignal(signal)) + (duringTheCopy ? ", during the large copy" : ", during Hatch"));
+    for (const bool afterHatch : {false, true}) {
+      // While Hatch waits for the first upload, or just as it goes on (which
+      // falls on its end, its DEL or the large copy after it).
+      SCOPED_TRACE(std::string(strsignal(signal)) + (afterHatch ? ", as Hatch goes on" : ", during Hatch"));
       SignalBoard board;
-      if (duringTheCopy) board.tree.write("TICK/go", "");
       test::RunningProgram run(QUILD_BINARY, {}, board.tree.root(), test::driveEnvironment(board.tree.root()));
       ASSERT_TRUE(waitFor(board.tree, "TICK/A.ZIP.hatched"));
-      if (duringTheCopy) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      if (afterHatch) board.tree.write("TICK/go", "");
       run.signalGroup(signal);
       const auto ended = run.finish(30);
       EXPECT_FALSE(ended.timedOut);
