@@ -27,7 +27,8 @@ std::map<std::string, std::string> ticLines(const std::string& text) {
     at = end == std::string::npos ? text.size() : end + 2;
     const auto blank = line.find(' ');
     std::string& value = lines[line.substr(0, blank)];
-    value += (value.empty() ? "" : "|") + line.substr(blank + 1);
+    if (!value.empty()) value += '|';
+    value += line.substr(blank + 1);
   }
   return lines;
 }
