@@ -243,7 +243,8 @@ class Host {
   virtual OpenResult openToAppend(std::string_view name) = 0;
   // An ordinary file for reading and writing, made when missing and locked
   // until the handle is closed (the kernel lets go however the process ends):
-  // SharingViolation while another process holds it this way.
+  // SharingViolation while another process holds it this way. As for
+  // appending, only an ordinary file that is not read-only is taken.
   virtual OpenResult openLocked(std::string_view name) = 0;
   // Reads from `offset` on; the handle's own position stays where it was.
   virtual IoResult readAt(int handle, std::uint64_t offset, std::span<char> into) = 0;

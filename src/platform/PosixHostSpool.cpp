@@ -130,6 +130,11 @@ OpenResult PosixHost::openLocked(std::string_view name) {
   if (fd < 0) return {openRefusal(errno)};
   OpenResult result = opened(fd, false, target.path);
   if (result.error != DosError::None) return result;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || readOnly(info)) {
+    close(fd);
+    return {DosError::AccessDenied};
+  }
   ::fcntl(fd, F_SETFL, 0);
   // The lock is the descriptor's own, not the folder's: another program may
   // hold the folder meanwhile.

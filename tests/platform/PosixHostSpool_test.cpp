@@ -198,7 +198,7 @@ TEST_F(PosixHostSpoolTest, AppendingAndLockingTakeOnlyOrdinaryWritableFiles) {
   for (const char* name : {"link.flo", "fifo.flo", "folder.flo", "ro.flo"}) {
     EXPECT_EQ(host.openToAppend(root + "/" + name).error, DosError::AccessDenied) << name;
   }
-  for (const char* name : {"link.flo", "fifo.flo", "folder.flo"}) {
+  for (const char* name : {"link.flo", "fifo.flo", "folder.flo", "ro.flo"}) {
     EXPECT_EQ(host.openLocked(root + "/" + name).error, DosError::AccessDenied) << name;
   }
   EXPECT_EQ(host.openToAppend("NUL").error, DosError::AccessDenied);
