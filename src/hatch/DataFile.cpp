@@ -34,8 +34,7 @@ bool listablePath(std::string_view path) {
   return true;
 }
 
-Result<DataFile> readDataFile(platform::Host& host, const std::optional<std::string>& folder,
-                              std::string_view name) {
+Result<DataFile> readDataFile(platform::Host& host, const std::optional<std::string>& folder, std::string_view name) {
   if (!platform::isPlainName(name)) return Problem{"not a plain DOS file name (8.3), which a TIC file can name"};
   const std::string fullName = inFolder(folder, name);
   const platform::OpenResult opened = host.open(fullName);

@@ -37,7 +37,9 @@ std::optional<std::string> configFromEnvironment(const std::vector<std::string>&
 // says which folder it is in the problem.
 Result<std::string> hostFolder(platform::Host& host, const std::string& name, const std::string& what) {
   const platform::FileInfo info = host.inspect(name, true);
-  if (info.error != DosError::None) return Problem{what + " " + name + " cannot be found (" + reasonText(info.error) + ")"};
+  if (info.error != DosError::None) {
+    return Problem{what + " " + name + " cannot be found (" + reasonText(info.error) + ")"};
+  }
   if (info.kind != platform::FileKind::Folder) return Problem{what + " " + name + " is not a folder"};
   std::string path = info.path;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -63,8 +65,16 @@ int hatchFile(platform::Host& host, const HatchRequest& request) {
 
   const DataFile& dataFile = std::get<DataFile>(data);
   const Spool spool{std::get<std::string>(outbound), config.address.zone, std::get<std::string>(tics), dataFile.path};
-  const Hatch hatch{area->tag,     area->description, config.address,     dataFile.name, dataFile.size,
-                    dataFile.modified, request.description, dataFile.crc, host.unixTime(), area->links};
+  const Hatch hatch{.area = area->tag,
+                    .areaDescription = area->description,
+                    .origin = config.address,
+                    .fileName = dataFile.name,
+                    .size = dataFile.size,
+                    .modified = dataFile.modified,
+                    .description = request.description,
+                    .crc = dataFile.crc,
+                    .now = host.unixTime(),
+                    .downlinks = area->links};
   std::string queued;
   int status = 0;
   for (const auto& link : area->links) {

@@ -36,14 +36,15 @@ LinkOutcome queueForLink(platform::Host& host, const Spool& spool, const FtnAddr
 
   const OutboundPlace place = outboundPlace(spool.outbound, spool.zone, link, flavour);
   if (const DosError made = host.makeFolders(place.folder); made != DosError::None) {
-    return withdrawn(host, ticPath, notQueued(link, "cannot make the folder " + place.folder + " (" + reasonText(made) + ")"));
+    return withdrawn(host, ticPath,
+                     notQueued(link, "cannot make the folder " + place.folder + " (" + reasonText(made) + ")"));
   }
   BusyFlag flag(host, place.folder + '/' + place.busyFile);
   if (const DosError raised = flag.raise(); raised != DosError::None) {
-    const std::string why = raised == DosError::FileExists
-                                ? "the link is busy (" + flag.path() + " stayed for " + std::to_string(kWaitSeconds) +
-                                      " seconds)"
-                                : "cannot make the busy flag " + flag.path() + " (" + reasonText(raised) + ")";
+    const std::string why =
+        raised == DosError::FileExists
+            ? "the link is busy (" + flag.path() + " stayed for " + std::to_string(kWaitSeconds) + " seconds)"
+            : "cannot make the busy flag " + flag.path() + " (" + reasonText(raised) + ")";
     return withdrawn(host, ticPath, notQueued(link, why));
   }
   const auto appended = appendFlowLines(host, place.folder + '/' + place.flowFile, spool.dataPath, ticPath);

@@ -37,8 +37,7 @@ Result<std::uint32_t> storedSerial(platform::Host& host, int handle, const std::
 
 // Names `tic` after the first serial from `serial` on whose name is free in
 // `folder`: that serial.
-Result<std::uint32_t> nameAfterSerial(platform::Host& host, const std::string& folder, int tic,
-                                      std::uint32_t serial) {
+Result<std::uint32_t> nameAfterSerial(platform::Host& host, const std::string& folder, int tic, std::uint32_t serial) {
   for (int tried = 0; tried < kNameTries; ++tried, serial = nextTicSerial(serial)) {
     const std::string path = inFolder(folder, ticName(serial));
     const DosError error = host.nameFile(tic, path);

@@ -74,14 +74,16 @@ OpenResult PosixHost::createExclusive(std::string_view name) {
   if (target.device) return {DosError::AccessDenied};
   if (target.error == DosError::None) return {DosError::FileExists};
   if (target.error != DosError::FileNotFound) return {target.error};
-  const int fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, kFileMode);
+  const int fd =
+      ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, kFileMode);
   if (fd < 0) return {errnoToDos(errno)};
   return opened(fd, false, target.path);
 }
 
 OpenResult PosixHost::createUnnamed(std::string_view folder) {
   const HostName target = names_.map(folder);
-  if (target.error != DosError::None) return {target.error == DosError::FileNotFound ? DosError::PathNotFound : target.error};
+  if (target.error == DosError::FileNotFound) return {DosError::PathNotFound};
+  if (target.error != DosError::None) return {target.error};
   if (target.device || targetKind(target.path) != EntryKind::Folder) return {DosError::PathNotFound};
   int fd = createWithoutName(target.path);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = createUnderHiddenName(target.path);
@@ -108,8 +110,8 @@ OpenResult PosixHost::openToAppend(std::string_view name) {
   if (target.device) return {DosError::AccessDenied};
   if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
   // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
-  const int fd = ::open(target.path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                        kFileMode);
+  const int fd = ::open(target.path.c_str(),
+                        O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
   if (fd < 0) return {openRefusal(errno)};
   OpenResult result = opened(fd, false, target.path);
   if (result.error != DosError::None) return result;
@@ -126,7 +128,8 @@ OpenResult PosixHost::openLocked(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};
   if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
-  const int fd = ::open(target.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
+  const int fd =
+      ::open(target.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
   if (fd < 0) return {openRefusal(errno)};
   OpenResult result = opened(fd, false, target.path);
   if (result.error != DosError::None) return result;

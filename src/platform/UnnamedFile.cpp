@@ -39,8 +39,8 @@ int createWithoutName(const std::string& folder) {
 }
 
 int createUnderHiddenName(const std::string& folder) {
-  const std::string stem = folder + (folder.ends_with('/') ? "" : "/") + std::string(kHiddenPrefix) +
-                           std::to_string(::getpid()) + '-';
+  const std::string stem =
+      folder + (folder.ends_with('/') ? "" : "/") + std::string(kHiddenPrefix) + std::to_string(::getpid()) + '-';
   // A name left by an earlier process of the same number is passed over.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = stem + std::to_string(attempt);

@@ -50,9 +50,10 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
   BinkdPair binkd(tree.path("binkd"));
   const std::map<std::string, std::string> uploads{
       {"GAME.ZIP", bytesOf(300000, 1)}, {"TOOL.ARJ", bytesOf(1, 2)}, {"EMPTY.TXT", ""}};
-  tree.write("quild.ctl",
-             "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nHATCH-LOCATION c:\\tick\\hatch\r\nHATCH-CONFIG c:\\tick\\hatch.cfg\r\n"
-             "ECHO-OFF @echo off\r\nECHO-AREA newfiles\r\nHATCH-LOG c:\\tick\\hatch.log\r\n");
+  tree.write(
+      "quild.ctl",
+      "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nHATCH-LOCATION c:\\tick\\hatch\r\nHATCH-CONFIG c:\\tick\\hatch.cfg\r\n"
+      "ECHO-OFF @echo off\r\nECHO-AREA newfiles\r\nHATCH-LOG c:\\tick\\hatch.log\r\n");
   tree.write("up/files.bbs", "GAME.ZIP  A fine   game\r\nTOOL.ARJ Tools\r\nEMPTY.TXT\r\n");
   for (const auto& [name, bytes] : uploads) tree.write("up/" + name, bytes);
   tree.mkdir("dl");

@@ -141,13 +141,14 @@ TEST_F(HatchProgramTest, AnOutboundTheUserMayNotWriteInto) {
   const test::Unprivileged user(tree.root(), tree.path("spool"));
   fs::permissions(tree.path("spool/outb"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const auto run = user.run(tree.path("bin/quild-hatch").string(),
-                            {"/cC:\\TICK\\HATCH.CFG", "/aGAMES", "/fGAME.ZIP", "/dA", "game"}, tree.root(),
-                            test::driveEnvironment(tree.root()));
+  const auto run =
+      user.run(tree.path("bin/quild-hatch").string(), {"/cC:\\TICK\\HATCH.CFG", "/aGAMES", "/fGAME.ZIP", "/dA", "game"},
+               tree.root(), test::driveEnvironment(tree.root()));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 1:104/36: cannot make the folder " +
-                         tree.path("spool/outb.001").string() + " (access denied)\n"
+                         tree.path("spool/outb.001").string() +
+                         " (access denied)\n"
                          "quild-hatch: GAME.ZIP not queued for 2:250/2: cannot make the busy flag " +
                          tree.path("spool/outb/00fa0002.bsy").string() + " (access denied)\n");
   EXPECT_EQ(filesIn("spool"), std::vector<std::string>{});

@@ -69,8 +69,8 @@ struct Board {
   }
 
   HatchRun hatch(const std::vector<std::string>& arguments = kHatchLine,
-            const std::function<void(test::HostDouble&)>& prepare = {},
-            std::vector<std::string> environment = {}) const {
+                 const std::function<void(test::HostDouble&)>& prepare = {},
+                 std::vector<std::string> environment = {}) const {
     environment.push_back("QUILD_DRIVE_C=" + tree.root().string());
     platform::PosixHost real(arguments, environment);
     test::HostDouble host(real);
@@ -107,8 +107,9 @@ struct Board {
     for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
       const auto relative = fs::relative(entry.path(), tree.root());
       if (entry.is_directory()) fs::create_directories(copy.tree.root() / relative);
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), copy.tree.root() / relative,
-                                                 fs::copy_options::overwrite_existing);
+      if (entry.is_regular_file()) {
+        fs::copy_file(entry.path(), copy.tree.root() / relative, fs::copy_options::overwrite_existing);
+      }
     }
     copy.tree.write("tick/hatch.cfg", replaced(tree.read("tick/hatch.cfg"), tree.root(), copy.tree.root()));
     HatchRun run = copy.hatch();
@@ -223,9 +224,8 @@ TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "game.zip hatched into NewFiles for 2:250/2 2:250/3 1:104/36 2:250/2.1 2:250/4\n");
   const Spooled made = spooled();
-  EXPECT_THAT(made.tics,
-              ElementsAre("outb/QH4B0E88.TIC", "outb/QH4B0E89.TIC", "outb/QH4B0E8A.TIC", "outb/QH4B0E8B.TIC",
-                          "outb/QH4B0E8C.TIC"));
+  EXPECT_THAT(made.tics, ElementsAre("outb/QH4B0E88.TIC", "outb/QH4B0E89.TIC", "outb/QH4B0E8A.TIC", "outb/QH4B0E8B.TIC",
+                                     "outb/QH4B0E8C.TIC"));
   const std::string data = tree.path("dl/game.zip").string();
   const auto lines = [&](const char* tic) { return data + "\r\n^" + tree.path(tic).string() + "\r\n"; };
   EXPECT_EQ(made.flowFiles, (std::map<std::string, std::string>{
@@ -257,8 +257,8 @@ TEST_F(HatchingTest, FlowFilesAreAppendedToAndTicNamesNeverComeTwice) {
   EXPECT_EQ(hatch().status, 0);
   const std::string data = tree.path("dl/GAME.ZIP").string();
   const auto lines = [&](const char* tic) { return data + "\r\n^" + tree.path(tic).string() + "\r\n"; };
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"), "~/srv/old/sent.zip\r\n/srv/other.zip\r\n" +
-                                                lines("outb/QH010000.TIC") + lines("outb/QH010002.TIC"));
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"),
+            "~/srv/old/sent.zip\r\n/srv/other.zip\r\n" + lines("outb/QH010000.TIC") + lines("outb/QH010002.TIC"));
   EXPECT_EQ(tree.read("outb/00fa0003.hlo"), lines("outb/QH010001.TIC") + lines("outb/QH010003.TIC"));
   EXPECT_EQ(tree.read("outb/qh00ffff.tic"), "an older TIC");
   EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "010004\n");
@@ -303,15 +303,19 @@ struct FaultCase {
 
 TEST_F(HatchingTest, WhatCannotBeHatchedIsToldAndNothingIsMade) {
   const std::vector<FaultCase> cases{
-      {"the configuration is missing", [](Board&) {}, {"/cC:\\TICK\\NONE.CFG", "/aNEWFILES", "/fGAME.ZIP"},
+      {"the configuration is missing",
+       [](Board&) {},
+       {"/cC:\\TICK\\NONE.CFG", "/aNEWFILES", "/fGAME.ZIP"},
        "cannot read the configuration C:\\TICK\\NONE.CFG (file not found)"},
-      {"the configuration is a folder", [](Board&) {}, {"/cC:\\TICK", "/aNEWFILES", "/fGAME.ZIP"},
+      {"the configuration is a folder",
+       [](Board&) {},
+       {"/cC:\\TICK", "/aNEWFILES", "/fGAME.ZIP"},
        "cannot read the configuration C:\\TICK (access denied)"},
-      {"a statement it does not know",
-       [](Board& t) { t.configure("AREA NEWFILES 2:250/2\nORIGIN 2:250/1\n"); },
-       kHatchLine,
-       "C:\\TICK\\HATCH.CFG:5: unknown statement \"ORIGIN\""},
-      {"the area is not configured", [](Board&) {}, {"/cC:\\TICK\\HATCH.CFG", "/aGAMES", "/fGAME.ZIP"},
+      {"a statement it does not know", [](Board& t) { t.configure("AREA NEWFILES 2:250/2\nORIGIN 2:250/1\n"); },
+       kHatchLine, "C:\\TICK\\HATCH.CFG:5: unknown statement \"ORIGIN\""},
+      {"the area is not configured",
+       [](Board&) {},
+       {"/cC:\\TICK\\HATCH.CFG", "/aGAMES", "/fGAME.ZIP"},
        "GAME.ZIP: the area GAMES is not configured in C:\\TICK\\HATCH.CFG"},
       {"the file is missing", [](Board& t) { fs::remove(t.tree.path("dl/GAME.ZIP")); }, kHatchLine,
        "GAME.ZIP: cannot read C:\\DL\\GAME.ZIP (file not found)"},
@@ -321,16 +325,17 @@ TEST_F(HatchingTest, WhatCannotBeHatchedIsToldAndNothingIsMade) {
          fs::create_symlink(t.tree.path("secret"), t.tree.path("dl/GAME.ZIP"));
        },
        kHatchLine, "GAME.ZIP: cannot read C:\\DL\\GAME.ZIP (access denied)"},
-      {"the file is a device", [](Board&) {}, {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fNUL"},
+      {"the file is a device",
+       [](Board&) {},
+       {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fNUL"},
        "NUL: C:\\DL\\NUL is a device, not a file"},
-      {"no plain name", [](Board&) {}, {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/f..\\TICK\\HATCH.CFG"},
+      {"no plain name",
+       [](Board&) {},
+       {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/f..\\TICK\\HATCH.CFG"},
        "..\\TICK\\HATCH.CFG: not a plain DOS file name (8.3), which a TIC file can name"},
       {"the outbound is missing", [](Board& t) { fs::remove_all(t.tree.path("outb")); }, kHatchLine,
        "GAME.ZIP: the outbound {root}/outb cannot be found (file not found)"},
-      {"the TIC folder is a file",
-       [](Board& t) {
-         t.configure("AREA NEWFILES 2:250/2\nTICS C:\\TICK\\HATCH.CFG\n");
-       },
+      {"the TIC folder is a file", [](Board& t) { t.configure("AREA NEWFILES 2:250/2\nTICS C:\\TICK\\HATCH.CFG\n"); },
        kHatchLine, "GAME.ZIP: the TIC folder C:\\TICK\\HATCH.CFG is not a folder"},
   };
   for (const auto& each : cases) {

@@ -38,7 +38,7 @@ class PosixHostSpoolTest : public ::testing::Test {
   }
 
   mode_t modeOf(std::string_view relative) const {
-    struct stat info{};
+    struct stat info {};
     ::lstat(tree.path(relative).c_str(), &info);
     return info.st_mode & 07777;
   }
