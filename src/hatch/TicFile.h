@@ -26,7 +26,10 @@ struct Hatch {
 // The TIC's bytes for the link whose password is `password` (no Pw line
 // without one), CR LF after every line, in this order: Area, Areadesc, Origin,
 // From, File, Size, Date, Desc, Ldesc..., Created, Crc, Path, Seenby...,
-// Pw. The values go in as they are: none may hold a line break.
+// Pw. The values go in as they are, so each is checked where it comes from:
+// the file's name on disk is a plain 8.3 name (readDataFile), and the tag,
+// the area's description and the password are words of the configuration;
+// the description's words are split again here.
 std::string ticText(const Hatch& hatch, const std::optional<std::string>& password);
 
 }  // namespace quild::hatch

@@ -61,6 +61,24 @@ class PosixHost final : public Host {
                            const std::vector<std::string>& environment, StandardHandles handles) override;
   std::string bundledInterpreter() override;
 
+  // Spooling, in PosixHostSpool.cpp.
+  DosError makeFolders(std::string_view name) override;
+  OpenResult createExclusive(std::string_view name) override;
+  OpenResult createUnnamed(std::string_view folder) override;
+  DosError nameFile(int handle, std::string_view name) override;
+  DosError discardUnnamed(int handle) override;
+  OpenResult openToAppend(std::string_view name) override;
+  OpenResult openLocked(std::string_view name) override;
+  IoResult readAt(int handle, std::uint64_t offset, std::span<char> into) override;
+  DosError truncate(int handle, std::uint64_t size) override;
+  DosError sync(int handle) override;
+  std::int64_t unixTime() override;
+  int processId() override;
+  void sleepFor(int milliseconds) override;
+  void deferEndingSignals() override;
+  bool endingSignalWaiting() override;
+  void allowEndingSignals() override;
+
  private:
   OpenResult opened(int fd, bool device, const std::string& path);
 

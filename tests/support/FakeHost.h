@@ -60,6 +60,23 @@ class FakeHost final : public TestKeyboard<platform::Host> {
     return {platform::DosError::FileNotFound};
   }
   std::string bundledInterpreter() override { return {}; }
+
+  platform::DosError makeFolders(std::string_view) override { return platform::DosError::PathNotFound; }
+  platform::OpenResult createExclusive(std::string_view) override { return {platform::DosError::PathNotFound}; }
+  platform::OpenResult createUnnamed(std::string_view) override { return {platform::DosError::PathNotFound}; }
+  platform::DosError nameFile(int, std::string_view) override { return platform::DosError::Other; }
+  platform::DosError discardUnnamed(int) override { return platform::DosError::Other; }
+  platform::OpenResult openToAppend(std::string_view) override { return {platform::DosError::PathNotFound}; }
+  platform::OpenResult openLocked(std::string_view) override { return {platform::DosError::PathNotFound}; }
+  platform::IoResult readAt(int, std::uint64_t, std::span<char>) override { return {platform::DosError::Other, 0}; }
+  platform::DosError truncate(int, std::uint64_t) override { return platform::DosError::Other; }
+  platform::DosError sync(int) override { return platform::DosError::Other; }
+  std::int64_t unixTime() override { return 0; }
+  int processId() override { return 1; }
+  void sleepFor(int) override {}
+  void deferEndingSignals() override {}
+  bool endingSignalWaiting() override { return false; }
+  void allowEndingSignals() override {}
 };
 
 }  // namespace quild::test

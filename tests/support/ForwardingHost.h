@@ -65,6 +65,25 @@ class ForwardingHost : public platform::Host {
   }
   std::string bundledInterpreter() override { return real_.bundledInterpreter(); }
 
+  platform::DosError makeFolders(std::string_view name) override { return real_.makeFolders(name); }
+  platform::OpenResult createExclusive(std::string_view name) override { return real_.createExclusive(name); }
+  platform::OpenResult createUnnamed(std::string_view folder) override { return real_.createUnnamed(folder); }
+  platform::DosError nameFile(int handle, std::string_view name) override { return real_.nameFile(handle, name); }
+  platform::DosError discardUnnamed(int handle) override { return real_.discardUnnamed(handle); }
+  platform::OpenResult openToAppend(std::string_view name) override { return real_.openToAppend(name); }
+  platform::OpenResult openLocked(std::string_view name) override { return real_.openLocked(name); }
+  platform::IoResult readAt(int handle, std::uint64_t offset, std::span<char> into) override {
+    return real_.readAt(handle, offset, into);
+  }
+  platform::DosError truncate(int handle, std::uint64_t size) override { return real_.truncate(handle, size); }
+  platform::DosError sync(int handle) override { return real_.sync(handle); }
+  std::int64_t unixTime() override { return real_.unixTime(); }
+  int processId() override { return real_.processId(); }
+  void sleepFor(int milliseconds) override { real_.sleepFor(milliseconds); }
+  void deferEndingSignals() override { real_.deferEndingSignals(); }
+  bool endingSignalWaiting() override { return real_.endingSignalWaiting(); }
+  void allowEndingSignals() override { real_.allowEndingSignals(); }
+
  protected:
   platform::Host& real_;
 };

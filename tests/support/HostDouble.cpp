@@ -7,6 +7,8 @@ using platform::DosError;
 std::optional<DosError> HostDouble::fault(std::string entry) {
   ++calls_;
   log_.push_back(std::move(entry));
+  if (!ended_ && !deferred_ && signalCame()) end();
+  if (ended_) return DosError::Other;
   if (calls_ != failAt_) return std::nullopt;
   return failWith_;
 }
@@ -96,6 +98,91 @@ platform::ProgramResult HostDouble::runProgram(std::string_view program, const s
   if (beforeProgram) beforeProgram();
   ++programsRun_;
   return real_.runProgram(program, arguments, environment, handles);
+}
+
+DosError HostDouble::makeFolders(std::string_view name) {
+  if (const auto error = fault("folders " + std::string(name)); error && *error != DosError::None) return *error;
+  return real_.makeFolders(name);
+}
+
+platform::OpenResult HostDouble::createExclusive(std::string_view name) {
+  if (const auto error = fault("exclusive " + std::string(name)); error && *error != DosError::None) return {*error};
+  return opened(real_.createExclusive(name));
+}
+
+platform::OpenResult HostDouble::createUnnamed(std::string_view folder) {
+  if (const auto error = fault("unnamed " + std::string(folder)); error && *error != DosError::None) return {*error};
+  return opened(real_.createUnnamed(folder));
+}
+
+DosError HostDouble::nameFile(int handle, std::string_view name) {
+  if (const auto error = fault("name " + std::string(name)); error && *error != DosError::None) return *error;
+  return real_.nameFile(handle, name);
+}
+
+DosError HostDouble::discardUnnamed(int handle) {
+  handles_.erase(handle);
+  if (const auto error = fault("discard"); error && *error != DosError::None) {
+    real_.close(handle);
+    return *error;
+  }
+  return real_.discardUnnamed(handle);
+}
+
+platform::OpenResult HostDouble::openToAppend(std::string_view name) {
+  if (const auto error = fault("append " + std::string(name)); error && *error != DosError::None) return {*error};
+  return opened(real_.openToAppend(name));
+}
+
+platform::OpenResult HostDouble::openLocked(std::string_view name) {
+  if (const auto error = fault("locked " + std::string(name)); error && *error != DosError::None) return {*error};
+  return opened(real_.openLocked(name));
+}
+
+platform::IoResult HostDouble::readAt(int handle, std::uint64_t offset, std::span<char> into) {
+  if (const auto error = fault("read at")) {
+    if (*error == DosError::None) return real_.readAt(handle, offset, into.first(into.size() / 2));
+    return {*error, 0};
+  }
+  return real_.readAt(handle, offset, into);
+}
+
+DosError HostDouble::truncate(int handle, std::uint64_t size) {
+  if (const auto error = fault("truncate"); error && *error != DosError::None) return *error;
+  return real_.truncate(handle, size);
+}
+
+DosError HostDouble::sync(int handle) {
+  if (const auto error = fault("sync"); error && *error != DosError::None) return *error;
+  return real_.sync(handle);
+}
+
+std::int64_t HostDouble::unixTime() {
+  fault("clock");
+  return clock ? *clock : real_.unixTime();
+}
+
+int HostDouble::processId() {
+  fault("pid");
+  return real_.processId();
+}
+
+void HostDouble::sleepFor(int milliseconds) { fault("sleep " + std::to_string(milliseconds)); }
+
+void HostDouble::deferEndingSignals() {
+  fault("defer");
+  if (!ended_) deferred_ = true;
+}
+
+bool HostDouble::endingSignalWaiting() {
+  fault("waiting");
+  return !ended_ && deferred_ && signalCame();
+}
+
+void HostDouble::allowEndingSignals() {
+  fault("allow");
+  deferred_ = false;
+  if (!ended_ && signalCame()) end();
 }
 
 }  // namespace quild::test

@@ -57,13 +57,52 @@ class HostDouble final : public TestKeyboard<ForwardingHost> {
   bool isConsole(platform::StdHandle) override { return false; }
   platform::TerminalSize terminalSize() override { return {}; }
   bool utf8Terminal() override { return false; }
-  void writeOutput(std::string_view bytes) override { output_.append(bytes); }
-  void writeError(std::string_view bytes) override { errors_.append(bytes); }
+  void writeOutput(std::string_view bytes) override {
+    if (!ended_) output_.append(bytes);
+  }
+  void writeError(std::string_view bytes) override {
+    if (!ended_) errors_.append(bytes);
+  }
   std::optional<std::pair<int, int>> cursorPosition() override { return std::nullopt; }
 
   platform::ProgramResult runProgram(std::string_view program, const std::vector<std::string>& arguments,
                                      const std::vector<std::string>& environment,
                                      platform::StandardHandles handles) override;
+
+  // The spooling services are counted and logged as the file services are:
+  // "folders NAME", "exclusive NAME", "unnamed FOLDER", "name NAME",
+  // "discard", "append NAME", "locked NAME", "read at", "truncate", "sync",
+  // and fail as chosen (a read at a place, made to fail with None, stops
+  // short at half). So are "clock", "pid", "sleep MILLISECONDS", "defer",
+  // "waiting" and "allow", which cannot fail. Sleeps take no time, the clock
+  // is `clock` when set, and the signals are the double's own (below): the
+  // test process's own are never blocked.
+  platform::DosError makeFolders(std::string_view name) override;
+  platform::OpenResult createExclusive(std::string_view name) override;
+  platform::OpenResult createUnnamed(std::string_view folder) override;
+  platform::DosError nameFile(int handle, std::string_view name) override;
+  platform::DosError discardUnnamed(int handle) override;
+  platform::OpenResult openToAppend(std::string_view name) override;
+  platform::OpenResult openLocked(std::string_view name) override;
+  platform::IoResult readAt(int handle, std::uint64_t offset, std::span<char> into) override;
+  platform::DosError truncate(int handle, std::uint64_t size) override;
+  platform::DosError sync(int handle) override;
+  std::int64_t unixTime() override;
+  int processId() override;
+  void sleepFor(int milliseconds) override;
+  void deferEndingSignals() override;
+  bool endingSignalWaiting() override;
+  void allowEndingSignals() override;
+
+  std::optional<std::int64_t> clock;
+  // From call number `call` on, an ending signal has come. While signals are
+  // deferred it waits; where they are not, or once they are allowed again, it
+  // ends the program on the spot: from then on no call reaches the real host
+  // (each fails) but the closing of handles, which the kernel would do at that
+  // moment, and nothing more reaches the console.
+  void signalAtCall(int call) { signalAt_ = call; }
+  bool ended() const { return ended_; }
+  bool deferred() const { return deferred_; }
 
  private:
   // The injected error for this call, if it is the chosen one.
@@ -79,6 +118,12 @@ class HostDouble final : public TestKeyboard<ForwardingHost> {
   std::vector<std::string> log_;
   std::set<int> handles_;
   std::set<int> holds_;
+  int signalAt_ = 0;
+  bool deferred_ = false;
+  bool ended_ = false;
+
+  bool signalCame() const { return signalAt_ > 0 && calls_ >= signalAt_; }
+  void end() { ended_ = true; }
 };
 
 }  // namespace quild::test

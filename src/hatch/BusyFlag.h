@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Host.h"
+
+namespace quild::hatch {
+
+// A link's busy flag: while it is there, no other program that keeps to the
+// outbound's rules (the mailer included) touches the link's files. The flag
+// holds one line, the process number and the program's name.
+class BusyFlag {
+ public:
+  BusyFlag(platform::Host& host, std::string path) : host_(host), path_(std::move(path)) {}
+  // A flag that is still raised goes with it.
+  ~BusyFlag() { lower(); }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+
+  // Makes the flag, waiting a few seconds while another program's flag is
+  // there: FileExists when it stays.
+  platform::DosError raise();
+  // Removes the flag, if raised.
+  platform::DosError lower();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  platform::Host& host_;
+  std::string path_;
+  bool raised_ = false;
+};
+
+}  // namespace quild::hatch

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/Host.h"
+
+namespace quild::hatch {
+
+// How long quild-hatch waits for what another program holds (a link's busy
+// flag, the TIC serial): a try every 200 milliseconds, 25 tries, so about
+// five seconds.
+inline constexpr int kWaitStepMilliseconds = 200;
+inline constexpr int kWaitTries = 25;
+inline constexpr int kWaitSeconds = kWaitStepMilliseconds * kWaitTries / 1000;
+
+// Tries `attempt` until it gives anything but `busy`, a pause between two
+// tries, at most kWaitTries times; no more once an ending signal waits to end
+// the program. What the last try gave.
+platform::DosError retryWhileBusy(platform::Host& host, platform::DosError busy,
+                                  const std::function<platform::DosError()>& attempt);
+
+}  // namespace quild::hatch

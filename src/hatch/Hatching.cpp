@@ -1,0 +1,110 @@
+#include "hatch/Hatching.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hatch/CommandLine.h"
+#include "hatch/ConfigurationFile.h"
+#include "hatch/DataFile.h"
+#include "hatch/HelpText.h"
+#include "hatch/LinkQueue.h"
+#include "hatch/Reasons.h"
+#include "hatch/TicFile.h"
+#include "hatch/Version.h"
+
+namespace quild::hatch {
+
+namespace {
+
+using platform::DosError;
+
+constexpr std::string_view kConfigVariable = "QUILD_HATCH_CONFIG=";
+
+int failed(platform::Host& host, const std::string& message) {
+  host.writeError("quild-hatch: " + message + "\n");
+  return 1;
+}
+
+std::optional<std::string> configFromEnvironment(const std::vector<std::string>& environment) {
+  for (const auto& entry : environment) {
+    if (entry.starts_with(kConfigVariable)) return entry.substr(kConfigVariable.size());
+  }
+  return std::nullopt;
+}
+
+// The host path of the folder that `name` (a statement's value) names; `what`
+// says which folder it is in the problem.
+Result<std::string> hostFolder(platform::Host& host, const std::string& name, const std::string& what) {
+  const platform::FileInfo info = host.inspect(name, true);
+  if (info.error != DosError::None) {
+    return Problem{what + " " + name + " cannot be found (" + reasonText(info.error) + ")"};
+  }
+  if (info.kind != platform::FileKind::Folder) return Problem{what + " " + name + " is not a folder"};
+  std::string path = info.path;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (!listablePath(path)) return Problem{what + " " + name + " is at " + path + ", which a flow file cannot list"};
+  return path;
+}
+
+int hatchFile(platform::Host& host, const HatchRequest& request) {
+  const std::string configName = configurationName(request.config, configFromEnvironment(host.environment()));
+  const auto read = readConfiguration(host, configName);
+  if (const auto* problem = std::get_if<Problem>(&read)) return failed(host, problem->text);
+  const Configuration& config = std::get<Configuration>(read);
+  const std::string& file = request.file;
+  const Area* area = config.area(request.area);
+  if (!area) return failed(host, file + ": the area " + request.area + " is not configured in " + configName);
+
+  const auto data = readDataFile(host, config.files, file);
+  if (const auto* problem = std::get_if<Problem>(&data)) return failed(host, file + ": " + problem->text);
+  const auto outbound = hostFolder(host, config.outbound, "the outbound");
+  if (const auto* problem = std::get_if<Problem>(&outbound)) return failed(host, file + ": " + problem->text);
+  const auto tics = hostFolder(host, config.tics, "the TIC folder");
+  if (const auto* problem = std::get_if<Problem>(&tics)) return failed(host, file + ": " + problem->text);
+
+  const DataFile& dataFile = std::get<DataFile>(data);
+  const Spool spool{std::get<std::string>(outbound), config.address.zone, std::get<std::string>(tics), dataFile.path};
+  const Hatch hatch{.area = area->tag,
+                    .areaDescription = area->description,
+                    .origin = config.address,
+                    .fileName = dataFile.name,
+                    .size = dataFile.size,
+                    .modified = dataFile.modified,
+                    .description = request.description,
+                    .crc = dataFile.crc,
+                    .now = host.unixTime(),
+                    .downlinks = area->links};
+  std::string queued;
+  int status = 0;
+  for (const auto& link : area->links) {
+    const LinkSettings& settings = config.links.at(link);
+    const LinkOutcome outcome = queueForLink(host, spool, link, settings.flavour, ticText(hatch, settings.password));
+    if (outcome.queued) queued += ' ' + formatFtnAddress(link);
+    if (outcome.problem) status = failed(host, dataFile.name + ' ' + *outcome.problem);
+  }
+  if (!queued.empty()) host.writeOutput(dataFile.name + " hatched into " + area->tag + " for" + queued + "\n");
+  return status;
+}
+
+}  // namespace
+
+int runHatch(platform::Host& host) {
+  const std::vector<std::string> arguments = host.arguments();
+  const CommandLine line = parseCommandLine(arguments);
+  if (std::holds_alternative<HelpRequest>(line)) {
+    host.writeOutput(kHelpText);
+    return 0;
+  }
+  if (std::holds_alternative<VersionRequest>(line)) {
+    host.writeOutput(std::string(kProgramVersion) + "\n");
+    return 0;
+  }
+  if (const auto* usage = std::get_if<UsageError>(&line)) {
+    host.writeError("quild-hatch: " + usage->message + "\nTry 'quild-hatch --help' for more information.\n");
+    return 2;
+  }
+  return hatchFile(host, std::get<HatchRequest>(line));
+}
+
+}  // namespace quild::hatch

@@ -1,0 +1,199 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "platform/ErrnoMap.h"
+#include "platform/FolderEntries.h"
+#include "platform/PosixHost.h"
+#include "platform/UnnamedFile.h"
+
+namespace quild::platform {
+
+namespace {
+
+constexpr mode_t kFileMode = 0660;
+constexpr mode_t kFolderMode = 0770;
+
+// With O_NOFOLLOW a link at the end of the name is ELOOP: a link is not a
+// file that may be opened.
+DosError openRefusal(int error) { return error == ELOOP ? DosError::AccessDenied : errnoToDos(error); }
+
+bool readOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+sigset_t endingSignals() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
+  return set;
+}
+
+// Where the folders of `name` end, one after the other: each separator after
+// the first part, and the end of the name. A drive ("C:") and the root are
+// no folders to make.
+std::vector<std::size_t> folderEnds(std::string_view name) {
+  std::size_t at = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+  while (at < name.size() && isSeparator(name[at])) ++at;
+  std::vector<std::size_t> ends;
+  for (; at < name.size(); ++at) {
+    if (isSeparator(name[at]) && !isSeparator(name[at - 1])) ends.push_back(at);
+  }
+  if (!name.empty() && !isSeparator(name.back()) && name.back() != ':') ends.push_back(name.size());
+  return ends;
+}
+
+}  // namespace
+
+DosError PosixHost::makeFolders(std::string_view name) {
+  // From the top down, so that each folder's parent is there when its name
+  // is mapped: a host path stays a host path all the way.
+  for (const std::size_t end : folderEnds(name)) {
+    const HostName folder = names_.map(name.substr(0, end));
+    if (folder.device) return DosError::PathNotFound;
+    if (folder.error == DosError::FileNotFound) {
+      // Another process may make it at the same moment.
+      if (::mkdir(folder.path.c_str(), kFolderMode) != 0 && errno != EEXIST) return errnoToDos(errno);
+    } else if (folder.error != DosError::None) {
+      return folder.error;
+    }
+    if (targetKind(folder.path) != EntryKind::Folder) return DosError::PathNotFound;
+  }
+  return DosError::None;
+}
+
+OpenResult PosixHost::createExclusive(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.device) return {DosError::AccessDenied};
+  if (target.error == DosError::None) return {DosError::FileExists};
+  if (target.error != DosError::FileNotFound) return {target.error};
+  const int fd =
+      ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, kFileMode);
+  if (fd < 0) return {errnoToDos(errno)};
+  return opened(fd, false, target.path);
+}
+
+OpenResult PosixHost::createUnnamed(std::string_view folder) {
+  const HostName target = names_.map(folder);
+  if (target.error == DosError::FileNotFound) return {DosError::PathNotFound};
+  if (target.error != DosError::None) return {target.error};
+  if (target.device || targetKind(target.path) != EntryKind::Folder) return {DosError::PathNotFound};
+  int fd = createWithoutName(target.path);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = createUnderHiddenName(target.path);
+  if (fd < 0) return {errnoToDos(errno)};
+  return opened(fd, false, target.path);
+}
+
+DosError PosixHost::nameFile(int handle, std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.device) return DosError::AccessDenied;
+  if (target.error == DosError::None) return DosError::FileExists;
+  if (target.error != DosError::FileNotFound) return target.error;
+  return linkUnnamed(handle, target.path) == 0 ? DosError::None : errnoToDos(errno);
+}
+
+DosError PosixHost::discardUnnamed(int handle) {
+  const DosError removed = removeHiddenName(handle) == 0 ? DosError::None : errnoToDos(errno);
+  const DosError closed = close(handle);
+  return removed != DosError::None ? removed : closed;
+}
+
+OpenResult PosixHost::openToAppend(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.device) return {DosError::AccessDenied};
+  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
+  // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
+  const int fd = ::open(target.path.c_str(),
+                        O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
+  if (fd < 0) return {openRefusal(errno)};
+  OpenResult result = opened(fd, false, target.path);
+  if (result.error != DosError::None) return result;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || readOnly(info)) {
+    close(fd);
+    return {DosError::AccessDenied};
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  return result;
+}
+
+OpenResult PosixHost::openLocked(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.device) return {DosError::AccessDenied};
+  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
+  const int fd =
+      ::open(target.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
+  if (fd < 0) return {openRefusal(errno)};
+  OpenResult result = opened(fd, false, target.path);
+  if (result.error != DosError::None) return result;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || readOnly(info)) {
+    close(fd);
+    return {DosError::AccessDenied};
+  }
+  ::fcntl(fd, F_SETFL, 0);
+  // The lock is the descriptor's own, not the folder's: another program may
+  // hold the folder meanwhile.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const DosError error = errno == EWOULDBLOCK ? DosError::SharingViolation : errnoToDos(errno);
+    close(fd);
+    return {error};
+  }
+  return result;
+}
+
+IoResult PosixHost::readAt(int handle, std::uint64_t offset, std::span<char> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t got = ::pread(handle, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {errnoToDos(errno), done};
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return {DosError::None, done};
+}
+
+DosError PosixHost::truncate(int handle, std::uint64_t size) {
+  return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? DosError::None : errnoToDos(errno);
+}
+
+DosError PosixHost::sync(int handle) { return ::fsync(handle) == 0 ? DosError::None : errnoToDos(errno); }
+
+std::int64_t PosixHost::unixTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+int PosixHost::processId() { return static_cast<int>(::getpid()); }
+
+void PosixHost::sleepFor(int milliseconds) {
+  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void PosixHost::deferEndingSignals() {
+  const sigset_t set = endingSignals();
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+bool PosixHost::endingSignalWaiting() {
+  sigset_t waiting;
+  if (::sigpending(&waiting) != 0) return false;
+  for (const int signal : kEndingSignals) {
+    if (::sigismember(&waiting, signal) == 1) return true;
+  }
+  return false;
+}
+
+void PosixHost::allowEndingSignals() {
+  const sigset_t set = endingSignals();
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace quild::platform

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hatch/Crc32.h"
+#include "hatch/HexDigits.h"
+#include "support/ProgramRun.h"
+#include "support/TempTree.h"
+
+namespace quild {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples/bbs";
+
+// The lines of a file whose lines end in CR LF.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
+// The example board as `make demo` runs it: quild-hatch as its Hatch, the
+// outbound C:\OUTB inside it. Each upload is queued for both links, each
+// time with a TIC that describes it.
+TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
+  test::TempTree tree;
+  fs::copy(kExample, tree.root(), fs::copy_options::recursive);
+  fs::create_symlink(QUILD_HATCH_BINARY, tree.path("TICK/HATCH"));
+  const auto run = test::runProgram(QUILD_BINARY, {}, tree.root(), test::driveEnvironment(tree.root()));
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> uploads{"GAME.ZIP", "UTILS.ARJ", "NODELIST.Z42", "README.TXT"};
+  std::string log;
+  for (const auto& name : uploads) log += name + " hatched into NEWFILES for 2:250/2 1:104/36\n";
+  EXPECT_EQ(tree.read("TICK/HATCH.LOG"), log);
+
+  for (const char* flow : {"OUTB/00fa0002.flo", "OUTB.001/00680024.hlo"}) {
+    SCOPED_TRACE(flow);
+    const auto lines = linesOf(tree.read(flow));
+    ASSERT_EQ(lines.size(), 2 * uploads.size());
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+      const std::string data = tree.read("DL/" + uploads[i]);
+      EXPECT_EQ(lines[2 * i], tree.path("DL/" + uploads[i]).string());
+      ASSERT_EQ(lines[2 * i + 1].front(), '^');
+      const auto tic = linesOf(test::readFile(lines[2 * i + 1].substr(1)));
+      const auto has = [&](const std::string& line) { return std::find(tic.begin(), tic.end(), line) != tic.end(); };
+      EXPECT_TRUE(has("Area NEWFILES"));
+      EXPECT_TRUE(has("File " + uploads[i]));
+      EXPECT_TRUE(has("Size " + std::to_string(data.size())));
+      EXPECT_TRUE(has("Crc " + hatch::upperHex(hatch::crc32(data), 8)));
+      EXPECT_EQ(has("Pw SECRET"), std::string(flow) == "OUTB/00fa0002.flo");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quild
