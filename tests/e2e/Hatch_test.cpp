@@ -138,7 +138,8 @@ TEST_F(HatchProgramTest, AnOutboundTheUserMayNotWriteInto) {
                                    "\nFILES C:\\DL\nTICS C:\\TICS\nAREA GAMES 1:104/36 2:250/2\n");
   tree.mkdir("bin");
   fs::copy_file(QUILD_HATCH_BINARY, tree.path("bin/quild-hatch"));
-  const test::Unprivileged user(tree.root(), tree.path("spool"));
+  const test::Unprivileged user(tree.root());
+  user.keepFromWriting(tree.path("spool"));
   fs::permissions(tree.path("spool/outb"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   const auto run =

@@ -24,6 +24,16 @@ using test::shellQuoted;
 using test::TempTree;
 using test::Tmux;
 
+// Listing lines "F0" `rest` "0", "F1" `rest` "1", and so on.
+std::string numberedLines(int count, std::string_view rest) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    lines.append(1, 'F').append(number).append(rest).append(number).append("\r\n");
+  }
+  return lines;
+}
+
 bool waitFor(const TempTree& tree, const std::string& name, int seconds = 20) {
   for (int i = 0; i < seconds * 100 && !tree.exists(name); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -140,9 +150,7 @@ class TerminalSignalsTest : public ::testing::Test {
 TEST_F(TerminalSignalsTest, KilledWhileItOwnsTheTerminalItGivesTheTerminalBack) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    std::string listing;
-    for (int i = 0; i < 300000; ++i) listing += "F" + std::to_string(i) + ".ZIP entry number " + std::to_string(i) + "\r\n";
-    tree.write("up/FILES.BBS", listing);
+    tree.write("up/FILES.BBS", numberedLines(300000, ".ZIP entry number "));
     for (const char* file : {"pid.txt", "status.txt", "ENDED"}) fs::remove(tree.path(file));
     Tmux terminal(command(shellQuoted(QUILD_BINARY)));
     ASSERT_TRUE(terminal.waitFor("entry number"));
@@ -167,9 +175,7 @@ TEST_F(TerminalSignalsTest, APauseEndedByABreakGivesTheTerminalBack) {
 // terminal, which belongs to the job in the foreground.
 TEST_F(TerminalSignalsTest, ARunInTheBackgroundOfAnInteractiveShellFinishes) {
   // Lines that take a while to show, and no further upload to copy.
-  std::string listing = "GAME.ZIP A game\r\n";
-  for (int i = 0; i < 300000; ++i) listing += "F" + std::to_string(i) + "..ZIP not a plain name\r\n";
-  tree.write("up/FILES.BBS", listing);
+  tree.write("up/FILES.BBS", "GAME.ZIP A game\r\n" + numberedLines(300000, "..ZIP not a plain name "));
   tree.write("up/GAME.ZIP", "game");
   Tmux terminal("env PS1='ready> ' bash --norc --noprofile -i");
   ASSERT_TRUE(terminal.waitFor("ready>"));

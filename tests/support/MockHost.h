@@ -54,6 +54,22 @@ class MockHost : public platform::Host {
                const std::vector<std::string>& environment, platform::StandardHandles handles),
               (override));
   MOCK_METHOD(std::string, bundledInterpreter, (), (override));
+  MOCK_METHOD(platform::DosError, makeFolders, (std::string_view name), (override));
+  MOCK_METHOD(platform::OpenResult, createExclusive, (std::string_view name), (override));
+  MOCK_METHOD(platform::OpenResult, createUnnamed, (std::string_view folder), (override));
+  MOCK_METHOD(platform::DosError, nameFile, (int handle, std::string_view name), (override));
+  MOCK_METHOD(platform::DosError, discardUnnamed, (int handle), (override));
+  MOCK_METHOD(platform::OpenResult, openToAppend, (std::string_view name), (override));
+  MOCK_METHOD(platform::OpenResult, openLocked, (std::string_view name), (override));
+  MOCK_METHOD(platform::IoResult, readAt, (int handle, std::uint64_t offset, std::span<char> into), (override));
+  MOCK_METHOD(platform::DosError, truncate, (int handle, std::uint64_t size), (override));
+  MOCK_METHOD(platform::DosError, sync, (int handle), (override));
+  MOCK_METHOD(std::int64_t, unixTime, (), (override));
+  MOCK_METHOD(int, processId, (), (override));
+  MOCK_METHOD(void, sleepFor, (int milliseconds), (override));
+  MOCK_METHOD(void, deferEndingSignals, (), (override));
+  MOCK_METHOD(bool, endingSignalWaiting, (), (override));
+  MOCK_METHOD(void, allowEndingSignals, (), (override));
 };
 
 }  // namespace quild::test
