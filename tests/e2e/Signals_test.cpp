@@ -140,7 +140,15 @@ class TerminalSignalsTest : public ::testing::Test {
            environment() + program + "; echo $? > status.txt; stty -a > after.txt; touch ENDED; sleep 60";
   }
 
-  long pid() const { return std::stol(tree.read("pid.txt")); }
+  // Once the shell has written the whole line.
+  long pid() const {
+    std::string written = tree.read("pid.txt");
+    for (int i = 0; i < 1000 && (written.empty() || written.back() != '\n'); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      written = tree.read("pid.txt");
+    }
+    return std::stol(written);
+  }
 
   TempTree tree;
 };
@@ -180,11 +188,11 @@ TEST_F(TerminalSignalsTest, ARunInTheBackgroundOfAnInteractiveShellFinishes) {
   Tmux terminal("env PS1='ready> ' bash --norc --noprofile -i");
   ASSERT_TRUE(terminal.waitFor("ready>"));
   terminal.send(shellQuoted("cd " + shellQuoted(tree.root().string()) + "; stty -a > before.txt; " + environment("") +
-                            shellQuoted(QUILD_BINARY) + " & wait $!; echo $? > status.txt; stty -a > after.txt") +
+                            shellQuoted(QUILD_BINARY) + " & wait $!; echo $? > status.txt; stty -a > after.txt; touch ENDED") +
                 " Enter");
   ASSERT_TRUE(terminal.waitFor("Skipped"));
   const auto during = test::runProgram("/bin/stty", {"-a", "-F", terminal.device()}, "/", {"PATH=/usr/bin:/bin"});
-  ASSERT_TRUE(waitFor(tree, "after.txt")) << terminal.screenText();
+  ASSERT_TRUE(waitFor(tree, "ENDED")) << terminal.screenText();
   EXPECT_EQ(during.out, tree.read("before.txt"));
   EXPECT_EQ(tree.read("status.txt"), "0\n");
   EXPECT_EQ(tree.read("after.txt"), tree.read("before.txt"));
