@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples/bbs";
+const fs::path kExample = fs::path(QUILD_SOURCE_DIR) / "examples/bbs";
 
 // The lines of a file whose lines end in CR LF.
 std::vector<std::string> linesOf(const std::string& text) {
