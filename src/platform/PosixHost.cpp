@@ -180,7 +180,7 @@ FindResult PosixHost::find(std::string_view pattern) {
   // folder of thousands of uploads for every DEL would cost more than the
   // rest of the command.
   if (!hasWildcards(namePart) && isPlainName(namePart)) {
-    const auto entry = entryIgnoringCase(folder.path, namePart);
+    const auto entry = names_.entryIgnoringCase(folder.path, namePart);
     if (entry && searchable(joinedPath(folder.path, *entry))) return {DosError::None, {*entry}};
   }
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
