@@ -196,7 +196,7 @@ void removeStaleCopies(int folder) {
   }
 }
 
-CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep) {
+CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep, const EntryNow& entryNow) {
   struct stat from;
   if (::fstat(source, &from) != 0) return {CopyFailure::ReadFailed, {}};
   const Descriptor folder(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -218,7 +218,15 @@ CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileI
   // name, so that a failure still leaves the target as it was, and its name
   // after.
   if (::fsync(copy.fd()) != 0) return {writeFailure(errno), {}};
-  if (!copy.placeAs(target.entry, replacing)) return {CopyFailure::CreateFailed, {}};
+  // Another program may have made or removed a file of the name, in any
+  // letter case, while the copy was made: what is there now is replaced,
+  // never joined by a second spelling.
+  const std::string entry = entryNow().value_or(target.entry);
+  if (const CopyFailure refused = checkTarget(folder.get(), entry, from, keep, replacing);
+      refused != CopyFailure::None) {
+    return {refused, {}};
+  }
+  if (!copy.placeAs(entry, replacing)) return {CopyFailure::CreateFailed, {}};
   const FileId id = idOf(copy.fd());
   // A folder that cannot be opened for reading cannot be synced either, and
   // does not fail the copy; a sync that fails does.

@@ -280,7 +280,7 @@ CopyResult PosixHost::copy(int source, std::string_view target, const std::set<F
   if (to.device) return copyIntoDevice(source, to.path);
   if (to.error != DosError::None && to.error != DosError::FileNotFound) return {CopyFailure::PathNotFound, {}};
   if (to.entry.empty()) return {CopyFailure::PathNotFound, {}};
-  return copyIntoFile(source, to, keep);
+  return copyIntoFile(source, to, keep, [&] { return names_.entryIgnoringCase(to.folder, to.entry); });
 }
 
 }  // namespace quild::platform
