@@ -2,17 +2,47 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/DosNames.h"
 
 namespace quild::platform {
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kTops = 0x8080808080808080;
+
+// Eight codes with a to z made upper case, as dosUpper makes each.
+std::uint64_t foldedWord(std::uint64_t word) {
+  const std::uint64_t low = word & ~kTops;
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'a');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
+  const std::uint64_t letters = fromA & ~pastZ & ~word & kTops;
+  return word ^ (letters >> 2);
+}
+
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * 0x9E3779B97F4A7C15;
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+// Eight codes at a time: names are hashed by the hundred thousand when a
+// large folder is read.
 std::size_t FoldedNames::FoldedHash::operator()(std::string_view name) const {
-  // FNV-1a over the folded bytes.
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : name) {
-    hash ^= static_cast<unsigned char>(dosUpper(c));
-    hash *= 1099511628211ull;
+  std::uint64_t hash = name.size();
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    hash = mixed(hash, foldedWord(word));
+  }
+  if (at < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    hash = mixed(hash, foldedWord(word));
   }
   return static_cast<std::size_t>(hash);
 }

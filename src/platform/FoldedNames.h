@@ -15,7 +15,10 @@ namespace quild::platform {
 class FoldedNames {
  public:
   void add(std::string_view name);
+  // The same for a name of the folder's listing, which gives each name once.
+  void addListed(std::string_view name) { names_.emplace(name); }
   void remove(std::string_view name);
+  void reserve(std::size_t names) { names_.reserve(names); }
   // The entries that `name` names regardless of case, in byte order.
   std::vector<std::string> spellingsOf(std::string_view name) const;
   std::size_t size() const { return names_.size(); }

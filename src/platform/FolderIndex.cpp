@@ -143,10 +143,12 @@ std::vector<std::string> FolderIndex::readFolder(const std::string& folder, std:
   const int watch = changedOnlyHere(opened.get()) ? watch_.watch(opened.get()) : -1;
   std::vector<std::string> found;
   FoldedNames names;
+  // A folder's size grows with its entries, by some tens of bytes each.
+  if (watch >= 0) names.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) / 32, std::size_t{1} << 22));
   std::size_t count = 0;
   if (!listEntries(opened.get(), [&](std::string_view entry) {
         ++count;
-        if (watch >= 0) names.add(entry);
+        if (watch >= 0) names.addListed(entry);
         if (sameIgnoringCase(entry, name)) found.emplace_back(entry);
       })) {
     if (watch >= 0) watch_.unwatch(watch);
