@@ -31,29 +31,20 @@ constexpr std::array<unsigned char, 256> kInBatch = [] {
   return table;
 }();
 
-// Whether any code of `bytes` is written otherwise in the batch file.
-bool changedInBatch(std::string_view bytes, bool blankSpecials) {
-  const unsigned char changes = blankSpecials ? 3 : 1;
-  for (const char c : bytes) {
-    if ((kInBatch[static_cast<unsigned char>(c)] & changes) != 0) return true;
-  }
-  return false;
-}
-
-// Sixteen codes at a time, whether `bytes` may hold a code that the batch
-// file gets otherwise: never no when one does, and yes for a few others too
-// (the tab, "}" and "~"), which the exact look at them then passes. With
-// `blankSpecials` false only "%" counts.
-bool mayChangeInBatch(PaddedPart bytes, bool blankSpecials) {
+// Sixteen codes at a time, whether any code of `bytes` is written otherwise
+// in the batch file: "%" always, the others only with `blankSpecials`.
+bool changedInBatch(PaddedPart bytes, bool blankSpecials) {
   const std::string_view view = bytes.view;
   for (std::size_t at = 0; at < view.size(); at += sizeof(CodeBlock)) {
     const CodeBlock codes = codesAt(view.data() + at);
     MarkBlock marks = codes == '%';
     if (blankSpecials) {
-      // Below 20h; "<" and ">", which differ in one bit; "|" to 7Fh.
-      marks |= codes < 0x20;
+      // "<" and ">", which differ in one bit; "|"; the control codes but the
+      // tab; 7Fh.
       marks |= (codes | 0x02) == '>';
-      marks |= (codes | 0x03) == 0x7f;
+      marks |= codes == '|';
+      marks |= (codes < 0x20) & (codes != '\t');
+      marks |= codes == 0x7f;
     }
     // Only the codes before the end count, not the slack's.
     if (anyMarked(onlyBefore(marks, view.size() - at))) return true;
@@ -64,7 +55,7 @@ bool mayChangeInBatch(PaddedPart bytes, bool blankSpecials) {
 // The part as the batch file gets it: most names and descriptions hold
 // nothing to change and go in as they are.
 PaddedPart inBatch(PaddedPart part, bool blankSpecials, Text& safe) {
-  if (!mayChangeInBatch(part, blankSpecials) || !changedInBatch(part.view, blankSpecials)) return part;
+  if (!changedInBatch(part, blankSpecials)) return part;
   blankSpecials ? batchSafeDescription(part.view, safe) : batchSafeName(part.view, safe);
   return {safe.view()};
 }
