@@ -8,14 +8,21 @@ namespace {
 
 constexpr std::string_view kReserved = "\"+,:;<=>[]|";
 
-// The codes a plain name may not hold beyond the reserved ones, but for the
-// full stop, which it may hold once.
+// The codes a plain name may not hold beyond the reserved ones.
 constexpr std::array<bool, 256> kNotPlain = [] {
   std::array<bool, 256> table{};
   for (int code = 0; code <= 0x20; ++code) table[static_cast<std::size_t>(code)] = true;
-  for (const char c : std::string_view("\"+,:;<=>[]|*?/\\")) table[static_cast<unsigned char>(c)] = true;
+  for (const char c : std::string_view("\"+,:;<=>[]|*?./\\")) table[static_cast<unsigned char>(c)] = true;
   return table;
 }();
+
+bool plainPart(std::string_view part, std::size_t longest) {
+  if (part.empty() || part.size() > longest) return false;
+  for (const char c : part) {
+    if (kNotPlain[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -39,23 +46,10 @@ bool isReservedCode(char c) {
   return static_cast<unsigned char>(c) < 0x20 || kReserved.find(c) != std::string_view::npos;
 }
 
-// One pass without a branch on the codes themselves: listing lines give
-// names of every shape.
 bool isPlainName(std::string_view name) {
-  const std::size_t size = name.size();
-  if (size == 0 || size > 12) return false;
-  std::size_t dot = size;
-  unsigned dots = 0;
-  bool refused = false;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto code = static_cast<unsigned char>(name[i]);
-    refused |= kNotPlain[code];
-    dots += code == '.';
-    dot = code == '.' ? i : dot;
-  }
-  if (refused || dots > 1) return false;
-  if (dots == 0) return size <= 8;
-  return dot >= 1 && dot <= 8 && size - dot - 1 >= 1 && size - dot - 1 <= 3;
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return plainPart(name, 8);
+  return plainPart(name.substr(0, dot), 8) && plainPart(name.substr(dot + 1), 3);
 }
 
 std::optional<std::string> fittedPart(std::string_view part) {
