@@ -31,21 +31,37 @@ constexpr std::array<unsigned char, 256> kInBatch = [] {
   return table;
 }();
 
-// Whether any code of `bytes` is written otherwise in the batch file.
-bool changedInBatch(std::string_view bytes, bool blankSpecials) {
-  const unsigned char changes = blankSpecials ? 3 : 1;
-  for (const char c : bytes) {
-    if ((kInBatch[static_cast<unsigned char>(c)] & changes) != 0) return true;
+// Sixteen codes at a time, whether any code of `bytes` is written otherwise
+// in the batch file: "%" always, the others only with `blankSpecials`.
+bool changedInBatch(PaddedPart bytes, bool blankSpecials) {
+  const std::string_view view = bytes.view;
+  for (std::size_t at = 0; at < view.size(); at += sizeof(CodeBlock)) {
+    const CodeBlock codes = codesAt(view.data() + at);
+    MarkBlock marks = codes == '%';
+    if (blankSpecials) {
+      // "<" and ">", which differ in one bit; "|"; the control codes but the
+      // tab; 7Fh.
+      marks |= (codes | 0x02) == '>';
+      marks |= codes == '|';
+      marks |= (codes < 0x20) & (codes != '\t');
+      marks |= codes == 0x7f;
+    }
+    // Only the codes before the end count, not the slack's.
+    if (anyMarked(onlyBefore(marks, view.size() - at))) return true;
   }
   return false;
 }
 
-Text doubledPercents(const Text& text, bool blankSpecials) {
-  const std::string_view bytes = text.view();
-  std::string safe;
-  withTextMemory([&] {
-    safe.reserve(bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '%')));
-  });
+// The part as the batch file gets it: most names and descriptions hold
+// nothing to change and go in as they are.
+PaddedPart inBatch(PaddedPart part, bool blankSpecials, Text& safe) {
+  if (!changedInBatch(part, blankSpecials)) return part;
+  blankSpecials ? batchSafeDescription(part.view, safe) : batchSafeName(part.view, safe);
+  return {safe.view()};
+}
+
+void doubledPercents(std::string_view bytes, bool blankSpecials, Text& safe) {
+  safe.clear();
   std::size_t from = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char change = kInBatch[static_cast<unsigned char>(bytes[i])];
@@ -54,29 +70,39 @@ Text doubledPercents(const Text& text, bool blankSpecials) {
     safe.append(change == 1 ? "%%" : " ");
     from = i + 1;
   }
-  safe.append(bytes.substr(from));
   // Each doubled "%" makes it one longer, and a text has a longest.
-  return Text(std::move(safe));
+  safe.append(bytes.substr(from));
 }
 
 // The name, filled with blanks to the description's column, and the text.
-void printScreenLine(RunContext& run, const Text& name, std::string_view text) {
-  if (name.size() < kNameColumn) {
-    // Name and blanks as one piece of fixed length.
-    std::array<char, kNameColumn> head;
-    head.fill(' ');
-    std::memcpy(head.data(), name.view().data(), name.size());
-    run.console.printText({std::string_view(head.data(), head.size()), text});
-  } else {
-    run.console.printText({name.view(), " ", text});
-  }
+void printScreenLine(RunContext& run, std::string_view name, std::string_view text) {
+  constexpr std::string_view kColumnOfBlanks = "              ";
+  static_assert(kColumnOfBlanks.size() == kNameColumn);
+  run.console.printText({name, name.size() < kNameColumn ? kColumnOfBlanks.substr(name.size()) : " ", text});
   run.console.endLine();
+}
+
+// The same for an entry: name and blanks as one piece of fixed length.
+void printScreenLine(RunContext& run, const ListingEntry& entry) {
+  const std::string_view name = entry.fileName.view;
+  if (name.size() >= kNameColumn) return printScreenLine(run, name, entry.description.view);
+  std::array<char, kNameColumn + kSlack> head;
+  head.fill(' ');
+  copyShort(head.data(), name);
+  run.console.printLine({PaddedPart{std::string_view(head.data(), kNameColumn)}, entry.description});
+}
+
+std::size_t pieceSize(PaddedPart piece) { return piece.view.size(); }
+std::size_t pieceSize(const Text& piece) { return piece.size(); }
+template <std::size_t N>
+std::size_t pieceSize(const char (&)[N]) {
+  return N - 1;
 }
 
 // A batch line is a text, so it holds at most the longest text.
 template <typename... Pieces>
 void writeBatchLine(RunContext& run, Int16 batchFile, const Pieces&... pieces) {
-  const std::size_t size = (std::string_view(pieces).size() + ...);
+  const std::size_t size = (pieceSize(pieces) + ...);
   if (size > Text::kMaxLength) raise(Error::IllegalFunctionCall);
   run.files.writeLine(batchFile, pieces...);
 }
@@ -85,47 +111,46 @@ void writeBatchLine(RunContext& run, Int16 batchFile, const Pieces&... pieces) {
 
 bool isPlainFileName(const Text& word) { return platform::isPlainName(word.view()); }
 
-Text batchSafeName(const Text& fileName) { return doubledPercents(fileName, false); }
+void batchSafeName(std::string_view fileName, Text& safe) { doubledPercents(fileName, false, safe); }
 
-Text batchSafeDescription(const Text& description) { return doubledPercents(description, true); }
+void batchSafeDescription(std::string_view description, Text& safe) { doubledPercents(description, true, safe); }
 
-EntryWriter::EntryWriter(const Settings& settings, WordTable& words) : settings_(settings), words_(words) {
-  withTextMemory([&] {
-    copyHead_ = "Copy " + settings.uploadDir.bytes();
-    copyMiddle_ = " " + settings.downloadDir.bytes();
-    hatchHead_ = settings.hatchProgram.bytes() + settings.hatchConfigArg.bytes() + settings.areaArg.bytes() + " /f";
-    deleteHead_ = "DEL " + settings.uploadDir.bytes();
-  });
+EntryWriter::FixedPiece::FixedPiece(std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) size_ += part.size();
+  withTextMemory([&] { bytes_.resize(size_ + kSlack); });
+  char* at = bytes_.data();
+  for (const std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
 }
+
+EntryWriter::EntryWriter(const Settings& settings, WordTable& words)
+    : settings_(settings),
+      words_(words),
+      noDescription_("No description given"),
+      copyHead_({"Copy ", settings.uploadDir.view()}),
+      copyMiddle_({" ", settings.downloadDir.view()}),
+      hatchHead_({settings.hatchProgram.view(), settings.hatchConfigArg.view(), settings.areaArg.view(), " /f"}),
+      deleteHead_({"DEL ", settings.uploadDir.view()}) {}
 
 // Words 2 to the last, each followed by a blank, then trimmed at the right
 // end and cut to `descriptionLength`: since no word holds a blank and only the
 // last can be empty, that is the non-empty words joined by single blanks, as
-// far as the cut.
-void EntryWriter::describe(Int16 wordCount) {
-  if (wordCount == Int16(1)) return entry_.description.assign("No description given");
+// far as the cut. They are put together in storage kept from line to line.
+PaddedPart EntryWriter::describe(Int16 wordCount) {
+  if (wordCount == Int16(1)) return {noDescription_.view()};
   const int last = wordCount.value();
-  std::size_t joined = 0;
+  joining_.clear();
   for (int word = 2; word <= last; ++word) {
-    if (const std::size_t size = words_[word].size(); size > 0) joined += (joined > 0 ? 1 : 0) + size;
+    const Text& text = words_[word];
+    if (text.empty()) continue;
+    if (!joining_.empty()) joining_.append(' ');
+    joining_.append(text.part());
   }
+  std::size_t joined = joining_.size();
   if (static_cast<long>(joined) > settings_.descriptionLength.value()) {
     if (settings_.descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
     joined = static_cast<std::size_t>(settings_.descriptionLength.value());
   }
-  // The words and their blanks go into storage kept from line to line, which
-  // only ever grows.
-  if (joining_.size() < joined) withTextMemory([&] { joining_.resize(joined); });
-  std::size_t at = 0;
-  for (int word = 2; word <= last && at < joined; ++word) {
-    const std::string_view text = words_[word].view();
-    if (text.empty()) continue;
-    if (at > 0) joining_[at++] = ' ';
-    const std::string_view part = text.substr(0, joined - at);
-    copyShort(joining_.data() + at, part);
-    at += part.size();
-  }
-  entry_.description.assign(std::string_view(joining_).substr(0, joined));
+  return {joining_.view().substr(0, joined)};
 }
 
 void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {
@@ -138,30 +163,22 @@ void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFil
   // The listing's own name is no upload: its three lines would copy the
   // listing over the download area's own and hatch it.
   if (!isPlainFileName(word) || platform::sameIgnoringCase(word.view(), settings_.listName.view())) {
-    if (!word.empty()) printScreenLine(run, word, "Skipped: not a plain file name");
+    if (!word.empty()) printScreenLine(run, word.view(), "Skipped: not a plain file name");
     return;
   }
   checkBreak(run, at(42));
-  entry_.fileName = word;
-  describe(wordCount);
+  ListingEntry entry{{word.view()}, describe(wordCount)};
   checkBreak(run, at(43));
-  printScreenLine(run, entry_.fileName, entry_.description.view());
+  printScreenLine(run, entry);
 
   checkBreak(run, at(44));
-  // Most names and descriptions go into the batch file as they are.
-  Text safeName;
-  Text safeDescription;
-  const std::string_view name = changedInBatch(entry_.fileName.view(), false)
-                                    ? (safeName = batchSafeName(entry_.fileName)).view()
-                                    : entry_.fileName.view();
-  const std::string_view description = changedInBatch(entry_.description.view(), true)
-                                           ? (safeDescription = batchSafeDescription(entry_.description)).view()
-                                           : entry_.description.view();
-  writeBatchLine(run, batchFile, copyHead_, name, copyMiddle_, name, " > NUL");
+  const PaddedPart name = inBatch(entry.fileName, false, safeName_);
+  const PaddedPart description = inBatch(entry.description, true, safeDescription_);
+  writeBatchLine(run, batchFile, copyHead_.part(), name, copyMiddle_.part(), name, " > NUL");
   checkBreak(run, at(45));
-  writeBatchLine(run, batchFile, hatchHead_, name, " /d", description, settings_.logArg.view());
+  writeBatchLine(run, batchFile, hatchHead_.part(), name, " /d", description, settings_.logArg);
   checkBreak(run, at(46));
-  writeBatchLine(run, batchFile, deleteHead_, name);
+  writeBatchLine(run, batchFile, deleteHead_.part(), name);
 }
 
 }  // namespace quild

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "driver/Settings.h"
 #include "process/RunContext.h"
@@ -8,27 +10,28 @@
 
 namespace quild {
 
-// One line of the upload listing: the file's name and its description.
+// One line of the upload listing: the file's name and its description, as
+// parts of the texts that hold them.
 struct ListingEntry {
-  Text fileName;
-  Text description;
+  PaddedPart fileName;
+  PaddedPart description;
 };
 
 // One to eight characters, optionally a full stop and one to three more; no
 // control character, blank or character that DOS reserves in names.
 bool isPlainFileName(const Text& word);
 
-// What goes into the batch file: per-cent signs doubled so that the
-// interpreter takes none as a parameter; in a description also < > | and
+// What goes into the batch file, into `safe`: per-cent signs doubled so that
+// the interpreter takes none as a parameter; in a description also < > | and
 // control codes (but the tab) made blanks, so that no part of it redirects,
 // pipes, starts a command line of its own or reaches the Hatch program as a
 // control code.
-Text batchSafeName(const Text& fileName);
-Text batchSafeDescription(const Text& description);
+void batchSafeName(std::string_view fileName, Text& safe);
+void batchSafeDescription(std::string_view description, Text& safe);
 
 // Turns listing lines into screen lines and batch lines. Made once for the
 // listing, it joins the parts of the batch lines that are the same for every
-// entry once, and keeps the storage of the entry it rebuilds for every line.
+// entry once, and keeps the storage it builds each entry in from line to line.
 class EntryWriter {
  public:
   EntryWriter(const Settings& settings, WordTable& words);
@@ -38,16 +41,29 @@ class EntryWriter {
   void writeEntryCommands(RunContext& run, Text& line, Int16 batchFile);
 
  private:
-  void describe(Int16 wordCount);
+  // A part of every batch line, with a text's slack past it.
+  class FixedPiece {
+   public:
+    explicit FixedPiece(std::initializer_list<std::string_view> parts);
+    PaddedPart part() const { return {std::string_view(bytes_.data(), size_)}; }
+
+   private:
+    std::vector<char> bytes_;
+    std::size_t size_ = 0;
+  };
+
+  PaddedPart describe(Int16 wordCount);
 
   const Settings& settings_;
   WordTable& words_;
-  ListingEntry entry_;
-  std::string joining_;      // where the description is put together
-  std::string copyHead_;     // "Copy " and the upload folder
-  std::string copyMiddle_;   // " " and the download folder
-  std::string hatchHead_;    // the Hatch program, its first two arguments, " /f"
-  std::string deleteHead_;   // "DEL " and the upload folder
+  const Text noDescription_;
+  Text joining_;          // where the description is put together
+  Text safeName_;         // the name and the description as the batch file
+  Text safeDescription_;  // gets them, when that differs
+  FixedPiece copyHead_;    // "Copy " and the upload folder
+  FixedPiece copyMiddle_;  // " " and the download folder
+  FixedPiece hatchHead_;   // the Hatch program, its first two arguments, " /f"
+  FixedPiece deleteHead_;  // "DEL " and the upload folder
 };
 
 }  // namespace quild

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/Descriptor.h"
 #include "platform/SignalGuard.h"
 
 namespace quild::platform {
@@ -18,24 +19,6 @@ namespace quild::platform {
 namespace {
 
 constexpr std::string_view kCopyPrefix = ".quild-copy-";
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 bool noRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
@@ -216,7 +199,7 @@ void removeStaleCopies(int folder) {
   }
 }
 
-CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep) {
+CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep, const EntryNow& entryNow) {
   struct stat from;
   if (::fstat(source, &from) != 0) return {CopyFailure::ReadFailed, {}};
   const Descriptor folder(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -238,7 +221,15 @@ CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileI
   // name, so that a failure still leaves the target as it was, and its name
   // after.
   if (::fsync(copy.fd()) != 0) return {writeFailure(errno), {}};
-  if (!copy.placeAs(target.entry, replacing)) return {CopyFailure::CreateFailed, {}};
+  // Another program may have made or removed a file of the name, in any
+  // letter case, while the copy was made: what is there now is replaced,
+  // never joined by a second spelling.
+  const std::string entry = entryNow().value_or(target.entry);
+  if (const CopyFailure refused = checkTarget(folder.get(), entry, from, keep, replacing);
+      refused != CopyFailure::None) {
+    return {refused, {}};
+  }
+  if (!copy.placeAs(entry, replacing)) return {CopyFailure::CreateFailed, {}};
   const FileId id = idOf(copy.fd());
   // A folder that cannot be opened for reading cannot be synced either, and
   // does not fail the copy; a sync that fails does.

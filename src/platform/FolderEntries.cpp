@@ -1,11 +1,6 @@
 #include "platform/FolderEntries.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-
-#include <memory>
-
-#include "platform/DosNames.h"
 
 namespace quild::platform {
 
@@ -33,20 +28,6 @@ EntryKind targetKind(const std::string& path) {
 std::string joinedPath(const std::string& folder, std::string_view name) {
   if (folder.empty() || folder.back() == '/') return folder + std::string(name);
   return folder + "/" + std::string(name);
-}
-
-std::optional<std::string> entryIgnoringCase(const std::string& folder, std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  if (entryKind(joinedPath(folder, name)) != EntryKind::Missing) return std::string(name);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view found = entry->d_name;
-    if (found == "." || found == ".." || !sameIgnoringCase(found, name)) continue;
-    if (!best || found < *best) best = std::string(found);
-  }
-  return best;
 }
 
 }  // namespace quild::platform

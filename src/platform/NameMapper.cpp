@@ -81,6 +81,14 @@ std::optional<std::string> NameMapper::currentDirectory(char drive) const {
   return drives_.relativeOnDrive(drive, hostCurrent_);
 }
 
+std::optional<std::string> NameMapper::entryIgnoringCase(const std::string& folder, std::string_view name) const {
+  return entries_.entryIgnoringCase(folder, name);
+}
+
+std::vector<std::string> NameMapper::entriesIgnoringCase(const std::string& folder, std::string_view name) const {
+  return entries_.entriesIgnoringCase(folder, name);
+}
+
 HostName NameMapper::hostPath(std::string_view path) const {
   const auto slash = path.rfind('/');
   const std::string folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
@@ -89,7 +97,7 @@ HostName NameMapper::hostPath(std::string_view path) const {
     const std::string whole(path);
     return {DosError::None, whole, parentOf(whole), {}, false};
   }
-  const auto entry = entryIgnoringCase(folder, last);
+  const auto entry = entries_.entryIgnoringCase(folder, last);
   if (!entry) return {DosError::FileNotFound, joinedPath(folder, last), folder, std::string(last), false};
   return {DosError::None, joinedPath(folder, *entry), folder, *entry, false};
 }
@@ -135,7 +143,7 @@ HostName NameMapper::map(std::string_view name) const {
     const DosError notThere = last ? DosError::FileNotFound : DosError::PathNotFound;
     const auto fitted = hasWildcards((*parts)[i]) ? std::nullopt : fittedPart((*parts)[i]);
     if (!fitted) return missing(notThere);
-    const auto entry = entryIgnoringCase(path, *fitted);
+    const auto entry = entries_.entryIgnoringCase(path, *fitted);
     if (!entry) {
       if (last) return {DosError::FileNotFound, joinedPath(path, *fitted), path, *fitted, false};
       return missing(DosError::PathNotFound);

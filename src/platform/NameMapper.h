@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/DriveMap.h"
+#include "platform/FolderIndex.h"
 #include "platform/Host.h"
 
 namespace quild::platform {
@@ -30,6 +33,10 @@ class NameMapper {
   explicit NameMapper(DriveMap drives);
 
   HostName map(std::string_view name) const;
+  // The entries of host folder `folder` that `name` names regardless of
+  // letter case, as a part of a name finds them (FolderIndex).
+  std::optional<std::string> entryIgnoringCase(const std::string& folder, std::string_view name) const;
+  std::vector<std::string> entriesIgnoringCase(const std::string& folder, std::string_view name) const;
   char currentDrive() const;
   std::optional<std::string> currentDirectory(char drive) const;
   // After the process has changed its current folder.
@@ -40,6 +47,8 @@ class NameMapper {
 
   DriveMap drives_;
   std::string hostCurrent_;
+  // What the lookups learnt of the folders; it changes no answer.
+  mutable FolderIndex entries_;
 };
 
 }  // namespace quild::platform

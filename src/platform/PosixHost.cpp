@@ -175,13 +175,21 @@ FindResult PosixHost::find(std::string_view pattern) {
   if (folder.error != DosError::None || folder.device) {
     return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};
   }
-  // A plain short name matches only itself, so it is looked up as an open
-  // looks it up (the spelling as written first), not searched for: reading a
-  // folder of thousands of uploads for every DEL would cost more than the
-  // rest of the command.
+  // A plain short name matches only itself in any letter case, so it is
+  // looked up as an open looks it up (the spelling as written first), not
+  // searched for: reading a folder of thousands of uploads for every DEL
+  // would cost more than the rest of the command. Only when that entry is a
+  // folder do its other spellings count.
   if (!hasWildcards(namePart) && isPlainName(namePart)) {
-    const auto entry = entryIgnoringCase(folder.path, namePart);
-    if (entry && searchable(joinedPath(folder.path, *entry))) return {DosError::None, {*entry}};
+    const auto entry = names_.entryIgnoringCase(folder.path, namePart);
+    if (!entry) return {DosError::FileNotFound, {}};
+    if (searchable(joinedPath(folder.path, *entry))) return {DosError::None, {*entry}};
+    FindResult result;
+    for (auto& spelling : names_.entriesIgnoringCase(folder.path, namePart)) {
+      if (searchable(joinedPath(folder.path, spelling))) result.names.push_back(std::move(spelling));
+    }
+    if (result.names.empty()) result.error = DosError::FileNotFound;
+    return result;
   }
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
   if (!dir) return {DosError::FileNotFound, {}};
@@ -272,7 +280,7 @@ CopyResult PosixHost::copy(int source, std::string_view target, const std::set<F
   if (to.device) return copyIntoDevice(source, to.path);
   if (to.error != DosError::None && to.error != DosError::FileNotFound) return {CopyFailure::PathNotFound, {}};
   if (to.entry.empty()) return {CopyFailure::PathNotFound, {}};
-  return copyIntoFile(source, to, keep);
+  return copyIntoFile(source, to, keep, [&] { return names_.entryIgnoringCase(to.folder, to.entry); });
 }
 
 }  // namespace quild::platform

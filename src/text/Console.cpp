@@ -60,14 +60,22 @@ void Console::writeRaw(std::string_view bytes) {
   flush();
 }
 
-void Console::printText(std::initializer_list<std::string_view> pieces) {
+namespace {
+
+std::string_view viewOf(std::string_view piece) { return piece; }
+std::string_view viewOf(PaddedPart piece) { return piece.view; }
+
+}  // namespace
+
+template <typename Piece>
+void Console::printItem(std::initializer_list<Piece> pieces) {
   std::size_t size = 0;
-  for (const std::string_view piece : pieces) size += piece.size();
+  for (const Piece piece : pieces) size += viewOf(piece).size();
   if (redirected_ != nullptr) {
     // The common case, a listing's worth of lines into a file, in one go; a
     // redirected console is never echoed to the printer.
     if (startsNewLine(*redirected_, size)) redirected_->put('\r', pending_);
-    for (const std::string_view piece : pieces) redirected_->put(piece, pending_);
+    for (const Piece piece : pieces) redirected_->put(piece, pending_);
     if (pending_.size() >= kFlushSize) flush();
     return;
   }
@@ -75,10 +83,17 @@ void Console::printText(std::initializer_list<std::string_view> pieces) {
   if (printerEcho_ && sink_->onScreen()) {
     // The printer takes the item in one piece, as it takes any other.
     std::string item;
-    for (const std::string_view piece : pieces) item.append(piece);
+    for (const Piece piece : pieces) item.append(viewOf(piece));
     echo(item);
   }
-  for (const std::string_view piece : pieces) show(piece);
+  for (const Piece piece : pieces) show(viewOf(piece));
+}
+
+void Console::printText(std::initializer_list<std::string_view> pieces) { printItem(pieces); }
+
+void Console::printLine(std::initializer_list<PaddedPart> pieces) {
+  printItem(pieces);
+  endLine();
 }
 
 void Console::echo(std::string_view bytes) {
@@ -105,7 +120,7 @@ void Console::show(std::string_view bytes) {
 
 void Console::flush() {
   if (pending_.empty()) return;
-  host_.writeOutput(pending_);
+  host_.writeOutput(pending_.view());
   pending_.clear();
 }
 

@@ -40,6 +40,8 @@ class Console {
     printText(text);
     endLine();
   }
+  // The same for an item of several parts of texts, the lines of a listing.
+  void printLine(std::initializer_list<PaddedPart> pieces);
   // Characters outside the item rules (the failure report, the key prompt).
   void writeRaw(std::string_view bytes);
 
@@ -53,6 +55,8 @@ class Console {
   void reclaim();
 
  private:
+  template <typename Piece>
+  void printItem(std::initializer_list<Piece> pieces);
   void put(std::string_view bytes);
   void show(std::string_view bytes);
   void echo(std::string_view bytes);
@@ -62,7 +66,7 @@ class Console {
   // The same sink when it is redirected output, which takes whole runs of
   // characters rather than one virtual call for each.
   RedirectedOutput* const redirected_;
-  std::string pending_;
+  ConsoleBytes pending_;
   bool released_ = false;
   bool printerEcho_ = false;
 };

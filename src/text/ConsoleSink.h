@@ -1,8 +1,11 @@
 #pragma once
 
-#include <string>
+#include "text/PaddedBytes.h"
 
 namespace quild {
+
+// What the console has yet to write to standard output.
+using ConsoleBytes = PaddedBytes<kUnbounded>;
 
 // Where console characters go: the screen of a terminal, or redirected
 // standard output. A sink turns each character into the bytes that show it and
@@ -18,14 +21,14 @@ class ConsoleSink {
   // Columns of the current line already used; 0 at the first column.
   virtual int columnsUsed() const = 0;
   // Appends to `out` the bytes that show character `code`.
-  virtual void put(unsigned char code, std::string& out) = 0;
+  virtual void put(unsigned char code, ConsoleBytes& out) = 0;
   // The same for a character written straight to standard output, outside
   // the console's item rules (the failure report).
-  virtual void putRaw(unsigned char code, std::string& out) { put(code, out); }
+  virtual void putRaw(unsigned char code, ConsoleBytes& out) { put(code, out); }
   // Bytes that take over the screen at the start, and that give it back at
   // every end and before another program writes to it.
-  virtual void takeOver(std::string& out) = 0;
-  virtual void giveBack(std::string& out) = 0;
+  virtual void takeOver(ConsoleBytes& out) = 0;
+  virtual void giveBack(ConsoleBytes& out) = 0;
 };
 
 }  // namespace quild

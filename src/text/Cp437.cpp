@@ -31,7 +31,7 @@ constexpr char16_t kHighGlyphs[128] = {
 };
 
 // Every glyph of the code page lies below U+10000.
-void appendUtf8(char32_t glyph, std::string& out) {
+void appendUtf8(char32_t glyph, ConsoleBytes& out) {
   if (glyph < 0x80) {
     out += static_cast<char>(glyph);
   } else if (glyph < 0x800) {
@@ -53,7 +53,7 @@ char32_t cp437Glyph(unsigned char code) {
   return code;
 }
 
-void appendCp437(unsigned char code, bool utf8, std::string& out) {
+void appendCp437(unsigned char code, bool utf8, ConsoleBytes& out) {
   if (utf8) {
     appendUtf8(cp437Glyph(code), out);
     return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "text/ConsoleSink.h"
 
 namespace quild {
 
@@ -12,6 +12,6 @@ char32_t cp437Glyph(unsigned char code);
 
 // Appends the bytes that show `code` on a terminal: the glyph in UTF-8 when
 // the terminal speaks it, otherwise the code itself where that is safe.
-void appendCp437(unsigned char code, bool utf8, std::string& out);
+void appendCp437(unsigned char code, bool utf8, ConsoleBytes& out);
 
 }  // namespace quild

@@ -11,7 +11,7 @@ bool special(unsigned char code) {
 
 }  // namespace
 
-void RedirectedOutput::put(unsigned char code, std::string& out) {
+void RedirectedOutput::put(unsigned char code, ConsoleBytes& out) {
   switch (code) {
     case 0x00:
       return;
@@ -35,13 +35,13 @@ void RedirectedOutput::put(unsigned char code, std::string& out) {
   }
 }
 
-void RedirectedOutput::putMixed(std::string_view bytes, std::string& out) {
+void RedirectedOutput::putMixed(std::string_view bytes, ConsoleBytes& out) {
   while (!bytes.empty()) {
     std::size_t plain = findBelow(bytes, 0x0E);
     while (plain < bytes.size() && !special(static_cast<unsigned char>(bytes[plain]))) {
       plain += 1 + findBelow(bytes.substr(plain + 1), 0x0E);
     }
-    out.append(bytes.data(), plain);
+    out.append(bytes.substr(0, plain));
     advance(plain);
     if (plain == bytes.size()) return;
     put(static_cast<unsigned char>(bytes[plain]), out);
@@ -49,7 +49,7 @@ void RedirectedOutput::putMixed(std::string_view bytes, std::string& out) {
   }
 }
 
-void RedirectedOutput::putRaw(unsigned char code, std::string& out) {
+void RedirectedOutput::putRaw(unsigned char code, ConsoleBytes& out) {
   out += static_cast<char>(code);
   if (code == '\r' || code == '\n') {
     column_ = 1;

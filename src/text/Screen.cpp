@@ -25,17 +25,17 @@ Screen::Screen(platform::Host& host) : host_(host), utf8_(host.utf8Terminal()), 
 
 std::unique_ptr<ConsoleSink> Screen::onTerminal(platform::Host& host) { return std::make_unique<Screen>(host); }
 
-void Screen::put(unsigned char code, std::string& out) {
+void Screen::put(unsigned char code, ConsoleBytes& out) {
   model_.put(code, actions_);
   render(out);
 }
 
-void Screen::putRaw(unsigned char code, std::string& out) {
+void Screen::putRaw(unsigned char code, ConsoleBytes& out) {
   model_.putRaw(code, actions_);
   render(out);
 }
 
-void Screen::takeOver(std::string& out) {
+void Screen::takeOver(ConsoleBytes& out) {
   if (handedOff_) model_.resume(cursorOf(host_), actions_);
   handedOff_ = false;
   host_.screenChanged(true);
@@ -46,19 +46,19 @@ void Screen::takeOver(std::string& out) {
   moveCursor(model_.cursor(), out);
 }
 
-void Screen::giveBack(std::string& out) {
+void Screen::giveBack(ConsoleBytes& out) {
   out += "\x1b[r\x1b[?7h";
   terminal_.reset();
   moveCursor(model_.cursor(), out);
   handedOff_ = true;
 }
 
-void Screen::render(std::string& out) {
+void Screen::render(ConsoleBytes& out) {
   for (const auto& action : actions_) std::visit([&](const auto& each) { render(each, out); }, action);
   actions_.clear();
 }
 
-void Screen::render(const ScreenModel::Glyph& glyph, std::string& out) {
+void Screen::render(const ScreenModel::Glyph& glyph, ConsoleBytes& out) {
   moveCursor(glyph.at, out);
   appendCp437(glyph.code, utf8_, out);
   // Without autowrap the terminal's cursor stays in the last column.
@@ -66,20 +66,20 @@ void Screen::render(const ScreenModel::Glyph& glyph, std::string& out) {
 }
 
 // A line feed on the region's last row scrolls the region alone.
-void Screen::render(ScreenModel::Scroll, std::string& out) {
+void Screen::render(ScreenModel::Scroll, ConsoleBytes& out) {
   moveCursor({model_.windowRows(), 1}, out);
   out += '\n';
 }
 
 // From the window's last cell back to the screen's first.
-void Screen::render(ScreenModel::Clear, std::string& out) {
+void Screen::render(ScreenModel::Clear, ConsoleBytes& out) {
   moveCursor({model_.windowRows(), model_.columns()}, out);
   out += "\x1b[1J";
 }
 
-void Screen::render(ScreenModel::Bell, std::string& out) { out += '\a'; }
+void Screen::render(ScreenModel::Bell, ConsoleBytes& out) { out += '\a'; }
 
-void Screen::moveCursor(ScreenModel::Position to, std::string& out) {
+void Screen::moveCursor(ScreenModel::Position to, ConsoleBytes& out) {
   if (terminal_ == to) return;
   if (terminal_ && to.column == 1 && to.row == terminal_->row) {
     out += '\r';

@@ -23,18 +23,18 @@ class Screen final : public ConsoleSink {
   bool onScreen() const override { return true; }
   int lineWidth() const override { return model_.columns(); }
   int columnsUsed() const override { return model_.columnsUsed(); }
-  void put(unsigned char code, std::string& out) override;
-  void putRaw(unsigned char code, std::string& out) override;
-  void takeOver(std::string& out) override;
-  void giveBack(std::string& out) override;
+  void put(unsigned char code, ConsoleBytes& out) override;
+  void putRaw(unsigned char code, ConsoleBytes& out) override;
+  void takeOver(ConsoleBytes& out) override;
+  void giveBack(ConsoleBytes& out) override;
 
  private:
-  void render(std::string& out);
-  void render(const ScreenModel::Glyph& glyph, std::string& out);
-  void render(ScreenModel::Scroll, std::string& out);
-  void render(ScreenModel::Clear, std::string& out);
-  void render(ScreenModel::Bell, std::string& out);
-  void moveCursor(ScreenModel::Position to, std::string& out);
+  void render(ConsoleBytes& out);
+  void render(const ScreenModel::Glyph& glyph, ConsoleBytes& out);
+  void render(ScreenModel::Scroll, ConsoleBytes& out);
+  void render(ScreenModel::Clear, ConsoleBytes& out);
+  void render(ScreenModel::Bell, ConsoleBytes& out);
+  void moveCursor(ScreenModel::Position to, ConsoleBytes& out);
 
   platform::Host& host_;
   const bool utf8_;

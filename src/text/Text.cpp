@@ -18,17 +18,6 @@ Text slice(const Text& s, std::size_t from, std::size_t count) {
 
 }  // namespace
 
-Text::Text(std::string_view bytes) {
-  if (bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
-  withTextMemory([&] { bytes_.assign(bytes); });
-}
-
-Text::Text(std::string&& bytes) {
-  if (bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
-  bytes_ = std::move(bytes);
-}
-
-
 Text concat(const Text& a, const Text& b) {
   Text result = a;
   result.append(b);
@@ -66,7 +55,7 @@ Text midPart(const Text& s, Int16 start, Int16 n) {
 
 Text blanks(Int16 n) {
   requireNotNegative(n);
-  return Text(std::string(static_cast<std::size_t>(n.value()), kBlank));
+  return Text(std::string_view(std::string(static_cast<std::size_t>(n.value()), kBlank)));
 }
 
 Text upperCase(const Text& s) {
@@ -74,7 +63,7 @@ Text upperCase(const Text& s) {
   for (char& c : bytes) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
   }
-  return Text(bytes);
+  return Text(std::string_view(bytes));
 }
 
 Text trimLeft(const Text& s) {

@@ -4,71 +4,55 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "text/Int16.h"
+#include "text/PaddedBytes.h"
 
 namespace quild {
 
-// Every allocation for a text goes through here, so that no memory for it
-// ends the run with "Out of string space" rather than a crash.
-template <typename Action>
-void withTextMemory(Action action) {
-  try {
-    action();
-  } catch (const std::bad_alloc&) {
-    raise(Error::OutOfStringSpace);
-  } catch (const std::length_error&) {
-    raise(Error::OutOfStringSpace);
-  }
-}
-
 // A text of 0 to 32,767 eight-bit codes with value semantics; NUL is an
 // ordinary code. Growing past the limit is "Illegal function call"; running
-// out of memory for a text is "Out of string space".
+// out of memory for a text is "Out of string space". Its storage reaches
+// kSlack bytes past its end (PaddedBytes).
 class Text {
  public:
   static constexpr std::size_t kMaxLength = 32767;
 
-  Text() = default;
+  Text() noexcept = default;
   Text(const char* literal) : Text(std::string_view(literal)) {}
-  explicit Text(std::string_view bytes);
-  explicit Text(std::string&& bytes);
+  explicit Text(std::string_view bytes) { bytes_.assign(bytes); }
+  explicit Text(const std::string& bytes) : Text(std::string_view(bytes)) {}
 
   std::size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
   Int16 length() const { return Int16(static_cast<std::int16_t>(bytes_.size())); }
-  std::string_view view() const { return bytes_; }
-  const std::string& bytes() const { return bytes_; }
+  std::string_view view() const { return bytes_.view(); }
+  PaddedPart part() const { return bytes_.part(); }
+  std::string bytes() const { return std::string(view()); }
   // Zero-based byte access for loops over the text.
-  unsigned char at(std::size_t index) const { return static_cast<unsigned char>(bytes_[index]); }
+  unsigned char at(std::size_t index) const { return static_cast<unsigned char>(view()[index]); }
 
-  void append(const Text& other) { append(other.view()); }
+  void append(const Text& other) {
+    if (&other == this) return bytes_.append(other.view());
+    bytes_.append(other.part());
+  }
   // Inline, since words and lines are built from short runs many times a line.
-  void append(std::string_view bytes) {
-    if (bytes_.size() + bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
-    if (bytes_.capacity() - bytes_.size() >= bytes.size()) {
-      bytes_.append(bytes);  // no memory to find
-    } else {
-      withTextMemory([&] { bytes_.append(bytes); });
-    }
-  }
+  void append(std::string_view bytes) { bytes_.append(bytes); }
+  void append(PaddedPart bytes) { bytes_.append(bytes); }
   void append(const char* bytes) { append(std::string_view(bytes)); }
-  void append(char code) { append(std::string_view(&code, 1)); }
+  void append(char code) { bytes_.append(code); }
   // Replaces the text, keeping its storage.
-  void assign(std::string_view bytes) {
-    if (bytes.size() > kMaxLength) raise(Error::IllegalFunctionCall);
-    withTextMemory([&] { bytes_.assign(bytes); });
-  }
+  void assign(std::string_view bytes) { bytes_.assign(bytes); }
+  // The same from storage that is not this text's own.
+  void assign(PaddedPart bytes) { bytes_.assign(bytes); }
   void clear() { bytes_.clear(); }
 
-  friend bool operator==(const Text&, const Text&) = default;
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
 
  private:
-  std::string bytes_;
+  PaddedBytes<kMaxLength> bytes_;
 };
 
 // The position of the first code below `limit` (1 to 128) in `bytes`, or the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 
 #include "process/DeviceErrors.h"
 #include "text/FileNames.h"
@@ -95,7 +96,7 @@ void TextFiles::failTransfer(DosError error) const {
 bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
   if (file.ended) return false;
   if (file.next == file.held) {
-    const auto got = host_.read(file.handle, file.buffer);
+    const auto got = host_.read(file.handle, std::span(file.buffer.data(), kBufferSize));
     if (got.error != DosError::None) failTransfer(got.error);
     file.held = got.count;
     file.next = 0;
@@ -135,8 +136,8 @@ std::string_view TextFiles::plainRun(const OpenFile& file) {
   const std::string_view held(file.buffer.data() + file.next, file.held - file.next);
   std::size_t stop = 0;
   // All three codes lie below 0Eh; most bytes do not, and are passed over
-  // eight at a time.
-  while ((stop += findBelow(held.substr(stop), '\r' + 1)) < held.size()) {
+  // sixty-four at a time (the buffer has a text's slack past it).
+  while ((stop += findBelow(PaddedPart{held.substr(stop)}, '\r' + 1)) < held.size()) {
     const auto byte = static_cast<unsigned char>(held[stop]);
     if (byte == '\r' || byte == '\n' || byte == 0) break;
     ++stop;
@@ -162,9 +163,16 @@ void TextFiles::readLine(Int16 number, Text& line) {
   for (;;) {
     if (const std::string_view run = plainRun(file); !run.empty()) {
       if (line.size() + run.size() > kLongestLine) raise(Error::IllegalFunctionCall);
-      line.append(run);
+      line.append(PaddedPart{run});
       file.next += run.size();
       afterLineFeed = false;
+    }
+    // The usual line end, CR LF of a DOS file, both in the buffer.
+    if (!file.ended && file.next + 1 < file.held && file.buffer[file.next] == '\r' && file.buffer[file.next + 1] == '\n' &&
+        file.lineEnds != LineEnds::Unix && !afterLineFeed) {
+      file.lineEnds = LineEnds::Dos;
+      file.next += 2;
+      break;
     }
     if (!nextByte(file, byte)) break;
     if (byte == '\n' && file.lineEnds != LineEnds::Dos) {

@@ -33,13 +33,23 @@ class TextFiles {
   // The same into `line`, whose storage is kept from line to line.
   void readLine(Int16 number, Text& line);
   void writeLine(Int16 number, const Text& text);
-  // The pieces (strings, views or literals) one after the other, as one
-  // line. The pieces are put one by one in the caller's code, so that the
-  // copy of a piece of fixed length takes the same way every time.
+  // The pieces (texts, parts of texts, literals or other strings) one after
+  // the other, as one line. The pieces are put one by one in the caller's
+  // code, so that the copy of a piece of fixed length takes the same way
+  // every time.
   template <typename... Pieces>
   void writeLine(Int16 number, const Pieces&... pieces) {
     OpenFile& file = fileToWrite(number);
-    (put(number, file, std::string_view(pieces)), ...);
+    if (const std::size_t size = (sizeOf(pieces) + ...) + 2; size <= kBufferSize - file.held && !file.device) {
+      // The usual case, a line that fits in the buffer: no look at the room
+      // left for each piece.
+      char* at = file.buffer.data() + file.held;
+      ((at = copyInto(at, pieces)), ...);
+      std::memcpy(at, "\r\n", 2);
+      file.held += size;
+      return;
+    }
+    (put(number, file, pieces), ...);
     endLine(number, file);
   }
   void closeFile(Int16 number);
@@ -60,7 +70,9 @@ class TextFiles {
     bool device;
     platform::FileId id;
     Text name;
-    std::array<char, kBufferSize> buffer;
+    // With a text's slack past it, so that short pieces go in and out in
+    // moves of a fixed size.
+    std::array<char, kBufferSize + kSlack> buffer;
     std::size_t held = 0;
     std::size_t next = 0;
     bool ended = false;
@@ -85,6 +97,39 @@ class TextFiles {
     if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
     copyShort(file.buffer.data() + file.held, bytes);
     file.held += bytes.size();
+  }
+  void put(Int16 number, OpenFile& file, PaddedPart bytes) {
+    if (bytes.view.size() > kBufferSize - file.held) return putAcross(number, file, bytes.view);
+    copyPadded(file.buffer.data() + file.held, bytes.view);
+    file.held += bytes.view.size();
+  }
+  void put(Int16 number, OpenFile& file, const Text& text) { put(number, file, PaddedPart{text.view()}); }
+  template <std::size_t N>
+  void put(Int16 number, OpenFile& file, const char (&literal)[N]) {
+    put(number, file, std::string_view(literal, N - 1));
+  }
+  static std::size_t sizeOf(std::string_view bytes) { return bytes.size(); }
+  static std::size_t sizeOf(PaddedPart bytes) { return bytes.view.size(); }
+  static std::size_t sizeOf(const Text& text) { return text.size(); }
+  template <std::size_t N>
+  static std::size_t sizeOf(const char (&)[N]) {
+    return N - 1;
+  }
+  // Copies a piece to `to`, which has room for it and kSlack bytes past it,
+  // and gives the place after it.
+  static char* copyInto(char* to, std::string_view bytes) {
+    copyShort(to, bytes);
+    return to + bytes.size();
+  }
+  static char* copyInto(char* to, PaddedPart bytes) {
+    copyPadded(to, bytes.view);
+    return to + bytes.view.size();
+  }
+  static char* copyInto(char* to, const Text& text) { return copyInto(to, text.part()); }
+  template <std::size_t N>
+  static char* copyInto(char* to, const char (&literal)[N]) {
+    std::memcpy(to, literal, N - 1);
+    return to + N - 1;
   }
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);

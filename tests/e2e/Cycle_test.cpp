@@ -99,6 +99,44 @@ TEST_F(CycleTest, ALinuxListingHatchesEveryEntryAsItsDosTwin) {
             "/cTICK.CFG\n/aNEWFILES\n/fDOC.TXT\n/dNo\ndescription\ngiven\n");
 }
 
+// The board's own programs change the upload and download folders while the
+// batch file runs, here the Hatch program as it announces the first upload:
+// it renames the next upload into another letter case, and puts files of
+// the names of the next two uploads into the download folder, in cases of
+// their own. Both folders hold hundreds of files, as on a real board. Every
+// later command finds what is there now, and no copy makes a second spelling.
+TEST_F(CycleTest, FilesThatAppearMidRunInAnotherCaseAreFound) {
+  for (int i = 0; i < 600; ++i) {
+    tree.write("up/U" + std::to_string(100000 + i) + ".DAT", "");
+    tree.write("dl/D" + std::to_string(100000 + i) + ".DAT", "");
+  }
+  tree.write("up/files.bbs", "game.zip A game\r\nTOOL.ARJ Tools\r\nDOC.TXT Docs\r\n");
+  for (const char* name : {"GAME.ZIP", "TOOL.ARJ", "DOC.TXT"}) tree.write(std::string("up/") + name, name);
+  tree.write("dl/Doc.Txt", "an older DOC.TXT");
+  tree.write("tick/hatch",
+             "#!/bin/sh\nboard=\"$(dirname \"$0\")/..\"\n"
+             "if [ \"$3\" = /fgame.zip ]; then\n"
+             "  mv \"$board/up/TOOL.ARJ\" \"$board/up/tool.arj\"\n"
+             "  echo the board\\'s > \"$board/dl/tOOL.aRJ\"\n"
+             "  mv \"$board/dl/Doc.Txt\" \"$board/dl/doc.txt\"\n"
+             "fi\n"
+             "echo \"hatched $3\"\n");
+  const auto run = quild();
+  EXPECT_EQ(run.out, kBanner + "game.zip      A game\r\nTOOL.ARJ      Tools\r\nDOC.TXT       Docs\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(tree.read("tick/HATCH.LOG"), "hatched /fgame.zip\nhatched /fTOOL.ARJ\nhatched /fDOC.TXT\n");
+  EXPECT_EQ(tree.read("dl/game.zip"), "GAME.ZIP");
+  EXPECT_EQ(tree.read("dl/tOOL.aRJ"), "TOOL.ARJ");
+  EXPECT_EQ(tree.read("dl/doc.txt"), "DOC.TXT");
+  std::vector<std::string> uploads;
+  for (const auto& entry : std::filesystem::directory_iterator(tree.path("up"))) {
+    uploads.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(uploads.size(), 600u) << "every upload deleted, none but them";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.path("dl")), {}), 603)
+      << "no second spelling of any name";
+}
+
 // Whatever stops a copy, the upload is either complete in the download
 // folder or still in the upload folder, and standard error names what was
 // kept and why.

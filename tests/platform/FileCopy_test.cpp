@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderIndex.h"
 #include "platform/PosixHost.h"
 #include "support/TempTree.h"
 
@@ -142,6 +143,57 @@ TEST_F(FileCopyTest, PartCopiesOfProcessesThatAreGoneAreRemoved) {
   EXPECT_TRUE(isCopyOf(live, ::getpid()));
   EXPECT_FALSE(isCopyOf(".quild-copy-12x", 12));
   EXPECT_FALSE(isCopyOf("quild-copy-12-0", 12));
+}
+
+
+// A file of the target's name that another program makes, or renames, in
+// another letter case while the copy is made is the one replaced: the copy
+// never becomes a second spelling beside it.
+TEST_F(FileCopyTest, WhatAnotherProgramPutAtTheNameMeanwhileIsReplaced) {
+  FolderIndex lookups;
+  const std::string dl = tree.path("dl").string();
+  const auto copyMappedBefore = [&](std::string_view entry, bool existed, std::string_view madeMeanwhile,
+                                    std::string_view renamedMeanwhile = "") {
+    // The name as it was mapped; then the other program's change; then the copy.
+    const HostName target{existed ? DosError::None : DosError::FileNotFound, dl + "/" + std::string(entry), dl,
+                          std::string(entry), false};
+    if (!renamedMeanwhile.empty()) std::filesystem::rename(tree.path("dl/" + std::string(entry)), tree.path("dl/" + std::string(renamedMeanwhile)));
+    if (!madeMeanwhile.empty()) tree.write("dl/" + std::string(madeMeanwhile), "the other program's");
+    const OpenResult opened = host.open("C:\\UP\\GAME.ZIP");
+    const CopyResult copied =
+        copyIntoFile(opened.handle, target, {}, [&] { return lookups.entryIgnoringCase(dl, entry); });
+    host.close(opened.handle);
+    return copied.failure;
+  };
+  EXPECT_EQ(copyMappedBefore("GAME.ZIP", false, "game.zip"), CopyFailure::None);
+  EXPECT_THAT(entries("dl"), ElementsAre("game.zip"));
+  EXPECT_EQ(tree.read("dl/game.zip"), kUpload);
+  EXPECT_EQ(copyMappedBefore("game.zip", true, "", "Game.Zip"), CopyFailure::None);
+  EXPECT_THAT(entries("dl"), ElementsAre("Game.Zip"));
+  EXPECT_EQ(tree.read("dl/Game.Zip"), kUpload);
+  // A read-only file made meanwhile is refused as one there before would be.
+  tree.write("dl/tool.arj", "kept");
+  ::chmod(tree.path("dl/tool.arj").c_str(), 0444);
+  EXPECT_EQ(copyMappedBefore("TOOL.ARJ", false, ""), CopyFailure::ReadOnly);
+  EXPECT_THAT(entries("dl"), ElementsAre("Game.Zip", "tool.arj"));
+  EXPECT_EQ(tree.read("dl/tool.arj"), "kept");
+}
+
+// Through the host, with the download folder indexed: files that another
+// program makes between two copies are found in whatever case they have.
+TEST_F(FileCopyTest, CopiesIntoALargeFolderReplaceWhatAnotherProgramMade) {
+  for (int i = 0; i < 600; ++i) tree.write("dl/F" + std::to_string(100000 + i) + ".DAT", "");
+  EXPECT_EQ(copyTo("C:\\UP\\GAME.ZIP", "C:\\DL\\FIRST.ZIP").failure, CopyFailure::None);
+  for (const char* name : {"game.zip", "Tool.Arj", "DOC.txt"}) {
+    tree.write(std::string("dl/") + name, "the other program's");
+  }
+  for (const char* target : {"C:\\DL\\GAME.ZIP", "C:\\DL\\tool.arj", "C:\\DL\\doc.TXT"}) {
+    EXPECT_EQ(copyTo("C:\\UP\\GAME.ZIP", target).failure, CopyFailure::None) << target;
+  }
+  for (const char* name : {"FIRST.ZIP", "game.zip", "Tool.Arj", "DOC.txt"}) {
+    EXPECT_EQ(tree.read(std::string("dl/") + name), kUpload) << name;
+  }
+  EXPECT_EQ(entries("dl").size(), 604u) << "no second spelling of any name";
 }
 
 }  // namespace

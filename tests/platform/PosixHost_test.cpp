@@ -346,5 +346,23 @@ TEST_F(PosixHostFindTest, ADriveWithoutAFolderSearchesItsCurrentDirectory) {
   EXPECT_EQ(found.names, (std::vector<std::string>{"B.BAT", "a.bat", "link.bat", "ro.bat"}));
 }
 
+// In a folder large enough to be indexed, a plain name is found as another
+// program has just left the folder.
+TEST_F(PosixHostFindTest, APlainNameFindsWhatAnotherProgramJustLeft) {
+  for (int i = 0; i < 600; ++i) tree.write("up/F" + std::to_string(100000 + i) + ".DAT", "");
+  EXPECT_EQ(host.find("C:\\UP\\LATE.ZIP").error, DosError::FileNotFound);
+  tree.write("up/late.zip", "x");
+  EXPECT_THAT(host.find("C:\\UP\\LATE.ZIP").names, ElementsAre("late.zip"));
+  // A folder spelled as written is no match; the file of another case is.
+  tree.mkdir("up/LATE.ZIP");
+  tree.write("up/Late.Zip", "x");
+  EXPECT_THAT(host.find("C:\\UP\\LATE.ZIP").names, ElementsAre("Late.Zip", "late.zip"));
+  std::filesystem::remove(tree.path("up/late.zip"));
+  std::filesystem::remove(tree.path("up/Late.Zip"));
+  const FindResult gone = host.find("C:\\UP\\LATE.ZIP");
+  EXPECT_EQ(gone.error, DosError::FileNotFound);
+  EXPECT_THAT(gone.names, IsEmpty());
+}
+
 }  // namespace
 }  // namespace quild::platform

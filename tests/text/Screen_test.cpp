@@ -13,21 +13,21 @@ namespace quild {
 namespace {
 
 std::string shown(Screen& screen, std::string_view codes) {
-  std::string out;
+  ConsoleBytes out;
   for (const char c : codes) screen.put(static_cast<unsigned char>(c), out);
-  return out;
+  return std::string(out.view());
 }
 
 std::string takeOver(Screen& screen) {
-  std::string out;
+  ConsoleBytes out;
   screen.takeOver(out);
-  return out;
+  return std::string(out.view());
 }
 
 std::string giveBack(Screen& screen) {
-  std::string out;
+  ConsoleBytes out;
   screen.giveBack(out);
-  return out;
+  return std::string(out.view());
 }
 
 // A terminal of 20 columns and 4 rows: the scroll region is rows 1 to 3.
@@ -140,9 +140,9 @@ void PrintTo(const GlyphCase& c, std::ostream* out) { *out << c.name; }
 class ScreenGlyphs : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(ScreenGlyphs, InUtf8) {
-  std::string out;
+  ConsoleBytes out;
   appendCp437(GetParam().code, true, out);
-  EXPECT_EQ(out, GetParam().utf8);
+  EXPECT_EQ(out.view(), GetParam().utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, ScreenGlyphs,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -116,6 +117,19 @@ TEST_F(TextFilesTest, WritesGoOutIn512BytePieces) {
   // 20 buffers (19 full, one part), one close.
   EXPECT_EQ(run.host().calls() - before, 21);
   EXPECT_EQ(tree.read("BIG.TXT").size(), 10000u);
+}
+
+TEST_F(TextFilesTest, ReadsTake512BytePieces) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += std::string(98, 'a') + "\r\n";  // 10,000 bytes
+  tree.write("big.txt", bytes);
+  files.openForReading(Text("big.txt"), Int16(1));
+  int lines = 0;
+  for (; files.atEnd(Int16(1)) == Int16(0); ++lines) EXPECT_EQ(files.readLine(Int16(1)).size(), 98u);
+  files.closeFile(Int16(1));
+  EXPECT_EQ(lines, 100);
+  // 20 buffers (19 full, one part), then the read that finds the end.
+  EXPECT_EQ(std::count(run.host().log().begin(), run.host().log().end(), "read"), 21);
 }
 
 TEST_F(TextFilesTest, PiecesOfEveryLengthMakeOneLine) {

@@ -67,6 +67,27 @@ TEST(Text, LongestTextAndEquality) {
   EXPECT_TRUE(textEquals(Text(), Text("")));
 }
 
+TEST(Text, AppendedToItself) {
+  for (const std::size_t size : {3u, 40u, 1000u}) {
+    Text text(std::string(size, 'x'));
+    text.append(text);
+    EXPECT_EQ(text.bytes(), std::string(2 * size, 'x'));
+  }
+}
+
+// What lies in a text's storage past its end, left there by a longer text
+// before, is no part of it for a look through its codes.
+TEST(Text, CodesPastTheEndCountForNothing) {
+  Text text(std::string(70, 'x') + "\r\n\0\x1a");
+  for (const std::size_t size : {0u, 3u, 16u, 63u, 64u, 65u, 70u}) {
+    text.assign(std::string(size, 'y'));
+    EXPECT_EQ(findBelow(text.part(), 0x0E), size) << size;
+    text.append('\r');
+    EXPECT_EQ(findBelow(text.part(), 0x0E), size) << size;
+    text.assign(std::string(70, 'x') + "\r\n\0\x1a");
+  }
+}
+
 TEST(Int16, CountersOverflowPast32767) {
   Int16 counter(32766);
   ++counter;

@@ -69,6 +69,36 @@ TEST_F(WordSplitterTest, FiftyWordsFitAFiftyFirstSlotDoesNot) {
   }
 }
 
+// The line is looked at 64 codes at a time: words that end at the end of
+// such a block, begin at its start, or span several blocks come out as any
+// other, as a code-by-code splitting gives them.
+TEST_F(WordSplitterTest, WordsAcrossBlocksOfTheLine) {
+  const auto byCode = [](const std::string& line) {
+    std::vector<std::string> slots;
+    bool afterWord = true;
+    for (const char c : line) {
+      if (c != ' ') {
+        if (slots.empty()) slots.emplace_back();
+        slots.back() += c;
+        afterWord = true;
+      } else if (afterWord) {
+        slots.emplace_back();
+        afterWord = false;
+      }
+    }
+    return slots;
+  };
+  for (std::size_t blanks = 0; blanks < 3; ++blanks) {
+    for (std::size_t first = 1; first <= 140; first += 3) {
+      for (const std::size_t second : {1u, 2u, 61u, 63u, 64u, 65u, 130u}) {
+        const std::string line =
+            std::string(first, 'a') + std::string(blanks + 1, ' ') + std::string(second, 'b') + std::string(blanks, ' ');
+        EXPECT_EQ(split(line), byCode(line)) << first << " " << second << " " << blanks;
+      }
+    }
+  }
+}
+
 TEST_F(WordSplitterTest, LongestText) {
   const std::string line = std::string(16383, 'a') + " " + std::string(16383, 'b');
   EXPECT_EQ(split(line), (std::vector<std::string>{std::string(16383, 'a'), std::string(16383, 'b')}));
