@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/TempTree.h"
@@ -34,9 +35,17 @@ void make(const fs::path& path) {
   ::close(fd);
 }
 
+// `prefix`, the number, `suffix`: built by appending, which GCC 12 at -O3
+// does not take for a copy that overlaps itself, as it takes "F" + string.
+std::string named(std::string_view prefix, long number, std::string_view suffix) {
+  std::string name(prefix);
+  name.append(std::to_string(number)).append(suffix);
+  return name;
+}
+
 void fill(const fs::path& folder, int count) {
   fs::create_directories(folder);
-  for (int i = 0; i < count; ++i) make(folder / ("F" + std::to_string(100000 + i) + ".DAT"));
+  for (int i = 0; i < count; ++i) make(folder / named("F", 100000 + i, ".DAT"));
 }
 
 // The folders the kernel watches for this process, however many inotify
@@ -150,7 +159,7 @@ TEST(FolderIndexOverflowTest, NotesTheKernelDroppedAreMadeUpFor) {
   fill(dl, kLarge);
   FolderIndex index;
   EXPECT_EQ(index.entryIgnoringCase(dl.string(), "LATE.ZIP"), std::nullopt);
-  for (int i = 0; i <= queued; ++i) make(dl / ("N" + std::to_string(i)));
+  for (int i = 0; i <= queued; ++i) make(dl / named("N", i, ""));
   make(dl / "late.zip");
   EXPECT_EQ(index.entryIgnoringCase(dl.string(), "LATE.ZIP"), "late.zip");
   fs::remove(dl / "late.zip");
@@ -168,15 +177,15 @@ TEST(FolderIndexMemoryTest, AFewLargeFoldersAreIndexedAtATime) {
   EXPECT_EQ(watchedFolders(), 0);
   std::vector<fs::path> folders;
   for (int i = 0; i < 12; ++i) {
-    folders.push_back(tree.path("large" + std::to_string(i)));
+    folders.push_back(tree.path(named("large", i, "")));
     fill(folders.back(), kLarge);
-    make(folders.back() / ("f" + std::to_string(i) + ".zip"));
+    make(folders.back() / named("f", i, ".zip"));
   }
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 12; ++i) {
-      const std::string name = "F" + std::to_string(i) + ".ZIP";
-      EXPECT_EQ(index.entryIgnoringCase(folders[i].string(), name), "f" + std::to_string(i) + ".zip") << i;
-      EXPECT_THAT(index.entriesIgnoringCase(folders[i].string(), "F" + std::to_string(i + 1) + ".ZIP"), IsEmpty());
+      const std::string name = named("F", i, ".ZIP");
+      EXPECT_EQ(index.entryIgnoringCase(folders[i].string(), name), named("f", i, ".zip")) << i;
+      EXPECT_THAT(index.entriesIgnoringCase(folders[i].string(), named("F", i + 1, ".ZIP")), IsEmpty());
     }
   }
   EXPECT_GT(watchedFolders(), 0);
