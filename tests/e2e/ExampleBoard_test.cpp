@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,35 @@ TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
       EXPECT_EQ(has("Pw SECRET"), std::string(flow) == "OUTB/00fa0002.flo");
     }
   }
+}
+
+// Every file of the board with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = test::readFile(entry.path());
+  }
+  return files;
+}
+
+// What a sysop tries first on the example board: the help, the version, and
+// a dry run, which leaves the board as it was but for the batch file.
+TEST(ExampleBoardTest, HelpVersionAndADryRunChangeNothing) {
+  test::TempTree tree;
+  fs::copy(kExample, tree.root(), fs::copy_options::recursive);
+  fs::create_symlink(QUILD_HATCH_BINARY, tree.path("TICK/HATCH"));
+  const auto before = filesOf(tree.root());
+  const auto environment = test::driveEnvironment(tree.root());
+  EXPECT_EQ(test::runProgram(QUILD_BINARY, {"--help"}, tree.root(), environment).exitCode, 0);
+  EXPECT_EQ(test::runProgram(QUILD_BINARY, {"--version"}, tree.root(), environment).out, "quild 1.01\n");
+  EXPECT_EQ(filesOf(tree.root()), before);
+  const auto dry = test::runProgram(QUILD_BINARY, {"--dry-run"}, tree.root(), environment);
+  EXPECT_EQ(dry.exitCode, 0);
+  EXPECT_NE(dry.out.find("DOHATCH.BAT written and not run (--dry-run).\r\n"), std::string::npos) << dry.out;
+  auto after = filesOf(tree.root());
+  EXPECT_NE(after["DOHATCH.BAT"].find("Copy C:\\UP\\GAME.ZIP C:\\DL\\GAME.ZIP > NUL\r\n"), std::string::npos);
+  after.erase("DOHATCH.BAT");
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
