@@ -187,7 +187,7 @@ TEST_F(TerminalSignalsTest, ARunInTheBackgroundOfAnInteractiveShellFinishes) {
   tree.write("up/GAME.ZIP", "game");
   Tmux terminal("env PS1='ready> ' bash --norc --noprofile -i");
   ASSERT_TRUE(terminal.waitFor("ready>"));
-  terminal.send(shellQuoted("cd " + shellQuoted(tree.root().string()) + "; stty -a > before.txt; " + environment("") +
+  terminal.send(shellQuoted("cd " + shellQuoted(tree.root().string()) + " || exit; stty -a > before.txt; " + environment("") +
                             shellQuoted(QUILD_BINARY) + " & wait $!; echo $? > status.txt; stty -a > after.txt; touch ENDED") +
                 " Enter");
   ASSERT_TRUE(terminal.waitFor("Skipped"));
