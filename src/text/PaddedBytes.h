@@ -12,6 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "process/Failure.h"
 
 namespace quild {
@@ -159,8 +163,14 @@ inline CodeBlock codesAt(const char* from) {
   return codes;
 }
 
-// The marks as sixteen bits, the first code's lowest.
+// The marks as sixteen bits, the first code's lowest: on x86 one instruction
+// that gathers the top bits, elsewhere multiplications that do the same.
 inline std::uint64_t markBits(MarkBlock marks) {
+#if defined(__SSE2__)
+  __m128i block;
+  std::memcpy(&block, &marks, sizeof block);
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(block));
+#else
   constexpr std::uint64_t kTops = 0x8080808080808080;
   // Each top bit moved to its own place in the highest eight bits.
   constexpr std::uint64_t kGather = 0x0002040810204081;
@@ -171,6 +181,7 @@ inline std::uint64_t markBits(MarkBlock marks) {
     halves[1] = __builtin_bswap64(halves[1]);
   }
   return (((halves[0] & kTops) * kGather) >> 56) | ((((halves[1] & kTops) * kGather) >> 56) << 8);
+#endif
 }
 
 inline bool anyMarked(MarkBlock marks) {
