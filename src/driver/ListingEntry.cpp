@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -109,7 +110,29 @@ void writeBatchLine(RunContext& run, Int16 batchFile, const Pieces&... pieces) {
 
 }  // namespace
 
-bool isPlainFileName(const Text& word) { return platform::isPlainName(word.view()); }
+// The host's rule for a plain name (platform::isPlainName), taken sixteen codes
+// at once from the word's storage, which reaches past its end: a loop over the
+// codes of names of every length would be guessed wrong at nearly every name.
+bool isPlainFileName(const Text& word) {
+  constexpr std::size_t kLongest = 12;  // eight, a full stop, three
+  const std::size_t size = word.size();
+  if (size == 0 || size > kLongest) return false;
+  const CodeBlock codes = codesAt(word.view().data());
+  // Control codes and the blank; " * + , / : ; < = > ? [ \ ] |, most of
+  // them in runs of neighbouring codes.
+  const auto within = [&](unsigned char first, unsigned char last) {
+    return static_cast<CodeBlock>(codes - first) <= static_cast<unsigned char>(last - first);
+  };
+  const MarkBlock reserved = (codes <= ' ') | (codes == '"') | within('*', ',') | (codes == '/') | within(':', '?') |
+                             within('[', ']') | (codes == '|');
+  const std::uint64_t inWord = (std::uint64_t{1} << size) - 1;
+  if ((markBits(reserved) & inWord) != 0) return false;
+  const std::uint64_t stops = markBits(codes == '.') & inWord;
+  if (stops == 0) return size <= 8;
+  // One full stop, after one to eight codes and before one to three.
+  const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
+  return (stops & (stops - 1)) == 0 && stop >= 1 && stop <= 8 && size - stop - 1 >= 1 && size - stop - 1 <= 3;
+}
 
 void batchSafeName(std::string_view fileName, Text& safe) { doubledPercents(fileName, false, safe); }
 
