@@ -197,20 +197,28 @@ inline MarkBlock onlyBefore(MarkBlock marks, std::size_t left) {
   return marks & (kPlaces < static_cast<unsigned char>(std::min<std::size_t>(left, sizeof(CodeBlock))));
 }
 
+// One bit for each of the 64 codes from `from` on, the first code's lowest:
+// set for the codes that `marks` marks.
+template <typename Marks>
+inline std::uint64_t bitsOf64(const char* from, Marks marks) {
+  static_assert(4 * sizeof(CodeBlock) <= kSlack);
+  return markBits(marks(codesAt(from))) | markBits(marks(codesAt(from + 16))) << 16 |
+         markBits(marks(codesAt(from + 32))) << 32 | markBits(marks(codesAt(from + 48))) << 48;
+}
+
+// The bits of bitsOf64 that stand for the first `count` codes (at most 64).
+inline std::uint64_t firstBits(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 // The position of the first code below `limit` in padded bytes, or their
 // size; sixty-four codes at a time, reading into the slack past them.
 inline std::size_t findBelow(PaddedPart bytes, unsigned char limit) {
-  static_assert(4 * sizeof(CodeBlock) <= kSlack);
   const std::string_view view = bytes.view;
-  for (std::size_t at = 0; at < view.size(); at += 4 * sizeof(CodeBlock)) {
-    const char* const from = view.data() + at;
-    const MarkBlock marks[4] = {codesAt(from) < limit, codesAt(from + 16) < limit, codesAt(from + 32) < limit,
-                                codesAt(from + 48) < limit};
-    if (!anyMarked(marks[0] | marks[1] | marks[2] | marks[3])) continue;
-    const std::uint64_t bits =
-        markBits(marks[0]) | markBits(marks[1]) << 16 | markBits(marks[2]) << 32 | markBits(marks[3]) << 48;
+  for (std::size_t at = 0; at < view.size(); at += 64) {
+    const std::uint64_t bits = bitsOf64(view.data() + at, [limit](CodeBlock codes) { return codes < limit; });
     // A mark in the slack past the end is none.
-    return std::min(view.size(), at + static_cast<std::size_t>(std::countr_zero(bits)));
+    if (bits != 0) return std::min(view.size(), at + static_cast<std::size_t>(std::countr_zero(bits)));
   }
   return view.size();
 }
