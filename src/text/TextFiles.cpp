@@ -231,15 +231,26 @@ void TextFiles::writeLine(Int16 number, const Text& text) {
 
 void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
   if (file.held == 0) return;
-  const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), file.held));
+  writeHeld(number, file, file.held);
+  file.held = 0;
+}
+
+void TextFiles::writeFullBuffer(Int16 number, OpenFile& file) {
+  writeHeld(number, file, kBufferSize);
+  file.held -= kBufferSize;
+  std::memcpy(file.buffer.data(), file.buffer.data() + kBufferSize, file.held);
+}
+
+// The first `count` bytes of the buffer, to the file.
+void TextFiles::writeHeld(Int16 number, OpenFile& file, std::size_t count) {
+  const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), count));
   if (written.error != DosError::None) failTransfer(written.error);
-  if (written.count < file.held) {
+  if (written.count < count) {
     // The bytes that found room stay; the file is closed at once.
     host_.close(file.handle);
     files_[static_cast<std::size_t>(number.value())].reset();
     raise(Error::DiskFull);
   }
-  file.held = 0;
 }
 
 void TextFiles::closeFile(Int16 number) {

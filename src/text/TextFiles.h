@@ -40,13 +40,16 @@ class TextFiles {
   template <typename... Pieces>
   void writeLine(Int16 number, const Pieces&... pieces) {
     OpenFile& file = fileToWrite(number);
-    if (const std::size_t size = (sizeOf(pieces) + ...) + 2; size <= kBufferSize - file.held && !file.device) {
-      // The usual case, a line that fits in the buffer: no look at the room
-      // left for each piece.
+    if (const std::size_t size = (sizeOf(pieces) + ...) + 2; size <= kBufferSize && !file.device) {
+      // The usual case, a line of up to a buffer's worth: it goes in whole,
+      // into the room past the buffer's 512 bytes where it must, without a
+      // look at the room left for each piece; they are written when the line
+      // passes them, as when it is put in piece by piece.
       char* at = file.buffer.data() + file.held;
       ((at = copyInto(at, pieces)), ...);
       std::memcpy(at, "\r\n", 2);
       file.held += size;
+      if (file.held > kBufferSize) writeFullBuffer(number, file);
       return;
     }
     (put(number, file, pieces), ...);
@@ -70,9 +73,10 @@ class TextFiles {
     bool device;
     platform::FileId id;
     Text name;
-    // With a text's slack past it, so that short pieces go in and out in
-    // moves of a fixed size.
-    std::array<char, kBufferSize + kSlack> buffer;
+    // With room for a line of a buffer's worth past it (writing), and a
+    // text's slack past that, so that short pieces go in and out in moves of
+    // a fixed size.
+    std::array<char, 2 * kBufferSize + kSlack> buffer;
     std::size_t held = 0;
     std::size_t next = 0;
     bool ended = false;
@@ -134,6 +138,10 @@ class TextFiles {
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);
   void flushBuffer(Int16 number, OpenFile& file);
+  // Writes the buffer's 512 bytes, and moves what a line put past them to
+  // the front.
+  void writeFullBuffer(Int16 number, OpenFile& file);
+  void writeHeld(Int16 number, OpenFile& file, std::size_t count);
   [[noreturn]] void failTransfer(platform::DosError error) const;
 
   platform::Host& host_;
