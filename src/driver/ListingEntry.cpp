@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,32 +33,40 @@ constexpr std::array<unsigned char, 256> kInBatch = [] {
   return table;
 }();
 
-// Sixteen codes at a time, whether any code of `bytes` is written otherwise
-// in the batch file: "%" always, the others only with `blankSpecials`.
-bool changedInBatch(PaddedPart bytes, bool blankSpecials) {
-  const std::string_view view = bytes.view;
-  for (std::size_t at = 0; at < view.size(); at += sizeof(CodeBlock)) {
-    const CodeBlock codes = codesAt(view.data() + at);
-    MarkBlock marks = codes == '%';
-    if (blankSpecials) {
-      // "<" and ">", which differ in one bit; "|"; the control codes but the
-      // tab; 7Fh.
-      marks |= (codes | 0x02) == '>';
-      marks |= codes == '|';
-      marks |= (codes < 0x20) & (codes != '\t');
-      marks |= codes == 0x7f;
-    }
+// Whether a plain name, which has at most twelve codes, holds a "%", which
+// the batch file gets twice.
+bool holdsPercent(PaddedPart name) {
+  return (markBits(codesAt(name.view.data()) == '%') & firstBits(name.view.size())) != 0;
+}
+
+// Whether a description holds a code that the batch file gets otherwise: "%";
+// "<" and ">", which differ in one bit; "|"; the control codes but the tab;
+// 7Fh. Sixty-four codes at a time, so that descriptions of nearly every
+// length take one turn.
+bool changedInDescription(PaddedPart description) {
+  const auto changed = [](CodeBlock codes) {
+    return (codes == '%') | ((codes | 0x02) == '>') | (codes == '|') | ((codes < 0x20) & (codes != '\t')) |
+           (codes == 0x7f);
+  };
+  const std::string_view view = description.view;
+  for (std::size_t at = 0; at < view.size(); at += 64) {
     // Only the codes before the end count, not the slack's.
-    if (anyMarked(onlyBefore(marks, view.size() - at))) return true;
+    if ((bitsOf64(view.data() + at, changed) & firstBits(view.size() - at)) != 0) return true;
   }
   return false;
 }
 
-// The part as the batch file gets it: most names and descriptions hold
+// The name and the description as the batch file gets them: nearly all hold
 // nothing to change and go in as they are.
-PaddedPart inBatch(PaddedPart part, bool blankSpecials, Text& safe) {
-  if (!changedInBatch(part, blankSpecials)) return part;
-  blankSpecials ? batchSafeDescription(part.view, safe) : batchSafeName(part.view, safe);
+PaddedPart nameInBatch(PaddedPart name, Text& safe) {
+  if (!holdsPercent(name)) return name;
+  batchSafeName(name.view, safe);
+  return {safe.view()};
+}
+
+PaddedPart descriptionInBatch(PaddedPart description, Text& safe) {
+  if (!changedInDescription(description)) return description;
+  batchSafeDescription(description.view, safe);
   return {safe.view()};
 }
 
@@ -91,6 +100,28 @@ void printScreenLine(RunContext& run, const ListingEntry& entry) {
   head.fill(' ');
   copyShort(head.data(), name);
   run.console.printLine({PaddedPart{std::string_view(head.data(), kNameColumn)}, entry.description});
+}
+
+// The words of a line after the first, as they stand in it, when they stand
+// apart by single blanks, as on nearly every line of a listing: then they are
+// the same as those words joined by single blanks. Taken as bits, for a line
+// of up to 64 codes; nothing for a longer line, or one whose words after the
+// first have more blanks between them.
+std::optional<std::string_view> wordsAfterFirst(PaddedPart line) {
+  const std::string_view codes = line.view;
+  if (codes.empty() || codes.size() > 64) return std::nullopt;
+  const std::uint64_t blank = bitsOf64(codes.data(), [](CodeBlock block) { return block == ' '; });
+  const std::uint64_t word = ~blank & firstBits(codes.size());
+  if (word == 0) return std::nullopt;
+  const int firstStart = std::countr_zero(word);
+  const int firstEnd = firstStart + std::countr_one(word >> firstStart);
+  const std::uint64_t rest = firstEnd == 64 ? 0 : word & (~std::uint64_t{0} << firstEnd);
+  if (rest == 0) return std::string_view();
+  const int from = std::countr_zero(rest);
+  const int to = 64 - std::countl_zero(rest);
+  const std::uint64_t between = blank & (~std::uint64_t{0} << from) & firstBits(static_cast<std::size_t>(to));
+  if ((between & (between >> 1)) != 0) return std::nullopt;
+  return codes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
 }
 
 std::size_t pieceSize(PaddedPart piece) { return piece.view.size(); }
@@ -157,27 +188,34 @@ EntryWriter::EntryWriter(const Settings& settings, WordTable& words)
 // Words 2 to the last, each followed by a blank, then trimmed at the right
 // end and cut to `descriptionLength`: since no word holds a blank and only the
 // last can be empty, that is the non-empty words joined by single blanks, as
-// far as the cut. They are put together in storage kept from line to line.
+// far as the cut. Most lines hold them so already, and give them in one
+// piece; the others are put together in storage kept from line to line.
 PaddedPart EntryWriter::describe(Int16 wordCount) {
   if (wordCount == Int16(1)) return {noDescription_.view()};
-  const int last = wordCount.value();
-  joining_.clear();
-  for (int word = 2; word <= last; ++word) {
-    const Text& text = words_[word];
-    if (text.empty()) continue;
-    if (!joining_.empty()) joining_.append(' ');
-    joining_.append(text.part());
+  std::string_view joined;
+  if (const auto asTheyStand = wordsAfterFirst(line_.part())) {
+    joined = *asTheyStand;
+  } else {
+    joining_.clear();
+    for (int word = 2; word <= wordCount.value(); ++word) {
+      const Text& text = words_[word];
+      if (text.empty()) continue;
+      if (!joining_.empty()) joining_.append(' ');
+      joining_.append(text.part());
+    }
+    joined = joining_.view();
   }
-  std::size_t joined = joining_.size();
-  if (static_cast<long>(joined) > settings_.descriptionLength.value()) {
+  if (static_cast<long>(joined.size()) > settings_.descriptionLength.value()) {
     if (settings_.descriptionLength < Int16(0)) raise(Error::IllegalFunctionCall);
-    joined = static_cast<std::size_t>(settings_.descriptionLength.value());
+    joined = joined.substr(0, static_cast<std::size_t>(settings_.descriptionLength.value()));
   }
-  return {joining_.view().substr(0, joined)};
+  return {joined};
 }
 
 void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {
   checkBreak(run, at(40));
+  // The line as it was read, for the description: the split empties it.
+  line_.assign(line.part());
   Int16 wordCount;
   splitWords(run, line, wordCount, words_);
   checkBreak(run, at(41));
@@ -195,8 +233,8 @@ void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFil
   printScreenLine(run, entry);
 
   checkBreak(run, at(44));
-  const PaddedPart name = inBatch(entry.fileName, false, safeName_);
-  const PaddedPart description = inBatch(entry.description, true, safeDescription_);
+  const PaddedPart name = nameInBatch(entry.fileName, safeName_);
+  const PaddedPart description = descriptionInBatch(entry.description, safeDescription_);
   writeBatchLine(run, batchFile, copyHead_.part(), name, copyMiddle_.part(), name, " > NUL");
   checkBreak(run, at(45));
   writeBatchLine(run, batchFile, hatchHead_.part(), name, " /d", description, settings_.logArg);

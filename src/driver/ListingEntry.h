@@ -57,6 +57,7 @@ class EntryWriter {
   const Settings& settings_;
   WordTable& words_;
   const Text noDescription_;
+  Text line_;             // the line, which the split empties
   Text joining_;          // where the description is put together
   Text safeName_;         // the name and the description as the batch file
   Text safeDescription_;  // gets them, when that differs
