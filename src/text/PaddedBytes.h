@@ -184,19 +184,6 @@ inline std::uint64_t markBits(MarkBlock marks) {
 #endif
 }
 
-inline bool anyMarked(MarkBlock marks) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &marks, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
-}
-
-// The marks of the codes from `left` on, in the slack past the end, taken
-// away.
-inline MarkBlock onlyBefore(MarkBlock marks, std::size_t left) {
-  constexpr CodeBlock kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  return marks & (kPlaces < static_cast<unsigned char>(std::min<std::size_t>(left, sizeof(CodeBlock))));
-}
-
 // One bit for each of the 64 codes from `from` on, the first code's lowest:
 // set for the codes that `marks` marks.
 template <typename Marks>
