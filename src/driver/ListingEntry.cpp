@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "process/Termination.h"
-#include "text/ShortCopy.h"
 
 namespace quild {
 
@@ -92,13 +91,17 @@ void printScreenLine(RunContext& run, std::string_view name, std::string_view te
   run.console.endLine();
 }
 
-// The same for an entry: name and blanks as one piece of fixed length.
+// The same for an entry: its plain name, at most twelve codes, and the blanks
+// after it as one piece of fixed length, made in one move of sixteen codes
+// whatever the name's length.
 void printScreenLine(RunContext& run, const ListingEntry& entry) {
+  constexpr CodeBlock kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   const std::string_view name = entry.fileName.view;
-  if (name.size() >= kNameColumn) return printScreenLine(run, name, entry.description.view);
-  std::array<char, kNameColumn + kSlack> head;
+  const auto inName = static_cast<CodeBlock>(kPlaces < static_cast<unsigned char>(name.size()));
+  const CodeBlock shown = (codesAt(name.data()) & inName) | (' ' & ~inName);
+  std::array<char, sizeof(CodeBlock) + kSlack> head;
   head.fill(' ');
-  copyShort(head.data(), name);
+  std::memcpy(head.data(), &shown, sizeof shown);
   run.console.printLine({PaddedPart{std::string_view(head.data(), kNameColumn)}, entry.description});
 }
 
