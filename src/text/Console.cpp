@@ -45,10 +45,11 @@ void Console::printNumber(Int16 number) {
 
 // A single code: no run to look through.
 void Console::endLine() {
-  echo("\r");
   if (redirected_ != nullptr) {
-    redirected_->put('\r', pending_);
+    // Never echoed to the printer, as in printItem.
+    redirected_->endLine(pending_);
   } else {
+    echo("\r");
     sink_->put('\r', pending_);
   }
   if (pending_.size() >= kFlushSize) flush();
