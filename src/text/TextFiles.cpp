@@ -13,8 +13,6 @@ namespace {
 
 using platform::DosError;
 
-constexpr unsigned char kEndMark = 0x1A;
-
 bool validNumber(Int16 number) { return number >= Int16(1) && number <= Int16(255); }
 
 // What a refusal of an open becomes; `otherwise` for any refusal not named
@@ -120,7 +118,7 @@ bool TextFiles::nextLineStart(OpenFile& file, unsigned char& byte) {
   return false;
 }
 
-Int16 TextFiles::atEnd(Int16 number) {
+Int16 TextFiles::atEndReading(Int16 number) {
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::BadFileMode);
   unsigned char byte;
@@ -156,8 +154,10 @@ void TextFiles::readLine(Int16 number, Text& line) {
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::InputPastEndOfFile);
   unsigned char byte;
-  if (!nextLineStart(file, byte)) raise(Error::InputPastEndOfFile);
-  putBack(file);
+  if (!startsHeldLine(file)) {
+    if (!nextLineStart(file, byte)) raise(Error::InputPastEndOfFile);
+    putBack(file);
+  }
   line.clear();
   bool afterLineFeed = false;
   for (;;) {
@@ -201,11 +201,8 @@ bool TextFiles::endsLineAfterReturn(OpenFile& file, bool afterLineFeed) {
   return true;
 }
 
-TextFiles::OpenFile& TextFiles::fileToWrite(Int16 number) {
-  if (!validNumber(number)) raise(Error::BadFileNameOrNumber);
-  OpenFile& file = fileFor(number);
-  if (file.mode != Mode::Writing) raise(Error::BadFileMode);
-  return file;
+void TextFiles::refuseWriting(const OpenFile* file) {
+  raise(file == nullptr ? Error::BadFileNameOrNumber : Error::BadFileMode);
 }
 
 void TextFiles::putAcross(Int16 number, OpenFile& file, std::string_view bytes) {

@@ -28,7 +28,13 @@ class TextFiles {
   Int16 nextFileNumber() const;
   void openForReading(const Text& name, Int16 number);
   void openForWriting(const Text& name, Int16 number);
-  Int16 atEnd(Int16 number);
+  Int16 atEnd(Int16 number) {
+    // The usual case, inline: the next line begins with a byte held already.
+    if (const OpenFile* file = openFile(number); file != nullptr && file->mode == Mode::Reading && startsHeldLine(*file)) {
+      return Int16(0);
+    }
+    return atEndReading(number);
+  }
   Text readLine(Int16 number);
   // The same into `line`, whose storage is kept from line to line.
   void readLine(Int16 number, Text& line);
@@ -83,7 +89,21 @@ class TextFiles {
     LineEnds lineEnds = LineEnds::Unknown;
   };
 
+  static constexpr unsigned char kEndMark = 0x1A;
+
+  // The file open under `number`, or none.
+  OpenFile* openFile(Int16 number) const {
+    const auto slot = static_cast<std::size_t>(number.value());
+    return slot - 1 < files_.size() - 1 ? files_[slot].get() : nullptr;
+  }
   OpenFile& fileFor(Int16 number);
+  Int16 atEndReading(Int16 number);
+  // Whether the next byte, which begins a line, is held already and does not
+  // end the file's data there (nextLineStart).
+  static bool startsHeldLine(const OpenFile& file) {
+    return !file.ended && file.next < file.held &&
+           (static_cast<unsigned char>(file.buffer[file.next]) != kEndMark || file.device);
+  }
   Text checkedName(const Text& name, Int16 number) const;
   void enter(Int16 number, Mode mode, const platform::OpenResult& opened, const Text& name);
   bool nextByte(OpenFile& file, unsigned char& byte);
@@ -95,7 +115,13 @@ class TextFiles {
   static std::string_view plainRun(const OpenFile& file);
   // After a CR: whether it ends the line, taking an LF after it along.
   bool endsLineAfterReturn(OpenFile& file, bool afterLineFeed);
-  OpenFile& fileToWrite(Int16 number);
+  // Inline, since every line written asks for it.
+  OpenFile& fileToWrite(Int16 number) {
+    OpenFile* const file = openFile(number);
+    if (file == nullptr || file->mode != Mode::Writing) [[unlikely]] refuseWriting(file);
+    return *file;
+  }
+  [[noreturn]] static void refuseWriting(const OpenFile* file);
   // Into the buffer; only when it fills up is a call of the system made.
   void put(Int16 number, OpenFile& file, std::string_view bytes) {
     if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
