@@ -9,7 +9,9 @@ namespace quild {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 8192;
+// A pipe's worth: redirected output, a listing's worth of lines, goes out in few
+// large writes.
+constexpr std::size_t kFlushSize = 65536;
 
 // The fit rule: an item that does not fit in what is left of a line that
 // holds something already starts on a new line.
