@@ -105,12 +105,12 @@ void printScreenLine(RunContext& run, const ListingEntry& entry) {
   run.console.printLine({PaddedPart{std::string_view(head.data(), kNameColumn)}, entry.description});
 }
 
-// The words of a line after the first, as they stand in it, when they stand
-// apart by single blanks, as on nearly every line of a listing: then they are
-// the same as those words joined by single blanks. Taken as bits, for a line
-// of up to 64 codes; nothing for a longer line, or one whose words after the
-// first have more blanks between them.
-std::optional<std::string_view> wordsAfterFirst(PaddedPart line) {
+// The words of a line of up to 64 codes after the first, joined by single
+// blanks, taken as bits: where they stand apart by single blanks, as on
+// nearly every line of a listing, they are a piece of the line as it stands;
+// else the pieces between longer runs of blanks are put together in
+// `joined`. Nothing for a longer line.
+std::optional<std::string_view> wordsAfterFirst(PaddedPart line, Text& joined) {
   const std::string_view codes = line.view;
   if (codes.empty() || codes.size() > 64) return std::nullopt;
   const std::uint64_t blank = bitsOf64(codes.data(), [](CodeBlock block) { return block == ' '; });
@@ -120,11 +120,21 @@ std::optional<std::string_view> wordsAfterFirst(PaddedPart line) {
   const int firstEnd = firstStart + std::countr_one(word >> firstStart);
   const std::uint64_t rest = firstEnd == 64 ? 0 : word & (~std::uint64_t{0} << firstEnd);
   if (rest == 0) return std::string_view();
-  const int from = std::countr_zero(rest);
-  const int to = 64 - std::countl_zero(rest);
-  const std::uint64_t between = blank & (~std::uint64_t{0} << from) & firstBits(static_cast<std::size_t>(to));
-  if ((between & (between >> 1)) != 0) return std::nullopt;
-  return codes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  const auto from = static_cast<std::size_t>(std::countr_zero(rest));
+  const auto to = static_cast<std::size_t>(64 - std::countl_zero(rest));
+  // The blanks that follow a blank, between the words: those the joining
+  // leaves out.
+  const std::uint64_t between = blank & ~firstBits(from) & firstBits(to);
+  const std::uint64_t extra = between & (between << 1);
+  if (extra == 0) return codes.substr(from, to - from);
+  joined.clear();
+  const std::uint64_t kept = (rest | between) & ~extra;
+  for (std::uint64_t starts = kept & ~(kept << 1); starts != 0; starts &= starts - 1) {
+    const int start = std::countr_zero(starts);
+    const int length = std::countr_one(kept >> start);
+    joined.append(PaddedPart{codes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length))});
+  }
+  return joined.view();
 }
 
 std::size_t pieceSize(PaddedPart piece) { return piece.view.size(); }
@@ -191,13 +201,14 @@ EntryWriter::EntryWriter(const Settings& settings, WordTable& words)
 // Words 2 to the last, each followed by a blank, then trimmed at the right
 // end and cut to `descriptionLength`: since no word holds a blank and only the
 // last can be empty, that is the non-empty words joined by single blanks, as
-// far as the cut. Most lines hold them so already, and give them in one
-// piece; the others are put together in storage kept from line to line.
+// far as the cut. Most lines hold them so already; those of a line of more
+// than 64 codes are put together word by word. Either way in storage kept
+// from line to line.
 PaddedPart EntryWriter::describe(Int16 wordCount) {
   if (wordCount == Int16(1)) return {noDescription_.view()};
   std::string_view joined;
-  if (const auto asTheyStand = wordsAfterFirst(line_.part())) {
-    joined = *asTheyStand;
+  if (const auto fromLine = wordsAfterFirst(line_.part(), joining_)) {
+    joined = *fromLine;
   } else {
     joining_.clear();
     for (int word = 2; word <= wordCount.value(); ++word) {
