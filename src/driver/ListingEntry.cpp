@@ -17,70 +17,68 @@ namespace {
 constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 constexpr std::size_t kNameColumn = 14;
 
-// What the batch file gets instead of a code: 1 for "%" (written twice), 2 for
-// a code of a description written as a blank, 0 for the others.
-constexpr std::array<unsigned char, 256> kInBatch = [] {
-  std::array<unsigned char, 256> table{};
-  table['%'] = 1;
-  for (const unsigned char c : {'<', '>', '|'}) table[c] = 2;
-  // Control codes would reach the Hatch program's arguments, and a CR or LF
-  // would end the command line; only the tab is an ordinary blank there.
-  for (unsigned char c = 0; c < 0x20; ++c) {
-    if (c != '\t') table[c] = 2;
-  }
-  table[0x7f] = 2;
-  return table;
-}();
-
-// Whether a plain name, which has at most twelve codes, holds a "%", which
-// the batch file gets twice.
-bool holdsPercent(PaddedPart name) {
-  return (markBits(codesAt(name.view.data()) == '%') & firstBits(name.view.size())) != 0;
+// The codes that the batch file gets otherwise, marked sixteen at a time: "%"
+// in names and descriptions, written twice; in a description also "<" and
+// ">" (which differ in one bit), "|", the control codes but the tab, and 7Fh,
+// written as blanks. Control codes would reach the Hatch program's arguments,
+// and a CR or LF would end the command line; only the tab is an ordinary
+// blank there.
+MarkBlock percents(CodeBlock codes) { return codes == '%'; }
+MarkBlock changedInDescription(CodeBlock codes) {
+  return (codes == '%') | ((codes | 0x02) == '>') | (codes == '|') | ((codes < 0x20) & (codes != '\t')) |
+         (codes == 0x7f);
 }
 
-// Whether a description holds a code that the batch file gets otherwise: "%";
-// "<" and ">", which differ in one bit; "|"; the control codes but the tab;
-// 7Fh. Sixty-four codes at a time, so that descriptions of nearly every
+// The codes of padded bytes from `block` on that `changed` marks, as bits;
+// those in the slack past the end are none.
+template <typename Changed>
+std::uint64_t changedFrom(std::string_view bytes, std::size_t block, Changed changed) {
+  return bitsOf64(bytes.data() + block, changed) & firstBits(bytes.size() - block);
+}
+
+// Sixty-four codes at a time, so that names and descriptions of nearly every
 // length take one turn.
-bool changedInDescription(PaddedPart description) {
-  const auto changed = [](CodeBlock codes) {
-    return (codes == '%') | ((codes | 0x02) == '>') | (codes == '|') | ((codes < 0x20) & (codes != '\t')) |
-           (codes == 0x7f);
-  };
-  const std::string_view view = description.view;
-  for (std::size_t at = 0; at < view.size(); at += 64) {
-    // Only the codes before the end count, not the slack's.
-    if ((bitsOf64(view.data() + at, changed) & firstBits(view.size() - at)) != 0) return true;
+template <typename Changed>
+bool anyChanged(PaddedPart bytes, Changed changed) {
+  for (std::size_t block = 0; block < bytes.view.size(); block += 64) {
+    if (changedFrom(bytes.view, block, changed) != 0) return true;
   }
   return false;
 }
 
+// `bytes` as the batch file gets them, in `safe`: the runs between the codes
+// that `changed` marks as they are, each marked "%" twice, any other marked
+// code as a blank.
+template <typename Changed>
+void madeSafe(PaddedPart bytes, Changed changed, Text& safe) {
+  const std::string_view view = bytes.view;
+  safe.clear();
+  std::size_t from = 0;
+  for (std::size_t block = 0; block < view.size(); block += 64) {
+    for (std::uint64_t marked = changedFrom(view, block, changed); marked != 0; marked &= marked - 1) {
+      const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(marked));
+      safe.append(view.substr(from, at - from));
+      safe.append(view[at] == '%' ? "%%" : " ");
+      from = at + 1;
+    }
+  }
+  // Each doubled "%" makes it one longer, and a text has a longest.
+  safe.append(view.substr(from));
+}
+
 // The name and the description as the batch file gets them: nearly all hold
-// nothing to change and go in as they are.
+// nothing to change and go in as they are. A plain name has at most twelve
+// codes, looked at in one block.
 PaddedPart nameInBatch(PaddedPart name, Text& safe) {
-  if (!holdsPercent(name)) return name;
-  batchSafeName(name.view, safe);
+  if ((markBits(percents(codesAt(name.view.data()))) & firstBits(name.view.size())) == 0) return name;
+  batchSafeName(name, safe);
   return {safe.view()};
 }
 
 PaddedPart descriptionInBatch(PaddedPart description, Text& safe) {
-  if (!changedInDescription(description)) return description;
-  batchSafeDescription(description.view, safe);
+  if (!anyChanged(description, changedInDescription)) return description;
+  batchSafeDescription(description, safe);
   return {safe.view()};
-}
-
-void doubledPercents(std::string_view bytes, bool blankSpecials, Text& safe) {
-  safe.clear();
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char change = kInBatch[static_cast<unsigned char>(bytes[i])];
-    if (change == 0 || (change == 2 && !blankSpecials)) continue;
-    safe.append(bytes.substr(from, i - from));
-    safe.append(change == 1 ? "%%" : " ");
-    from = i + 1;
-  }
-  // Each doubled "%" makes it one longer, and a text has a longest.
-  safe.append(bytes.substr(from));
 }
 
 // The name, filled with blanks to the description's column, and the text.
@@ -178,9 +176,9 @@ bool isPlainFileName(const Text& word) {
   return (stops & (stops - 1)) == 0 && stop >= 1 && stop <= 8 && size - stop - 1 >= 1 && size - stop - 1 <= 3;
 }
 
-void batchSafeName(std::string_view fileName, Text& safe) { doubledPercents(fileName, false, safe); }
+void batchSafeName(PaddedPart fileName, Text& safe) { madeSafe(fileName, percents, safe); }
 
-void batchSafeDescription(std::string_view description, Text& safe) { doubledPercents(description, true, safe); }
+void batchSafeDescription(PaddedPart description, Text& safe) { madeSafe(description, changedInDescription, safe); }
 
 EntryWriter::FixedPiece::FixedPiece(std::initializer_list<std::string_view> parts) {
   for (const std::string_view part : parts) size_ += part.size();
