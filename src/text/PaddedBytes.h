@@ -46,7 +46,7 @@ struct PaddedPart {
 
 // Copies `bytes`, whose storage reaches kSlack bytes past them, to `to`,
 // which has as much room past them: a word in one move of 16 bytes, a line
-// of up to kSlack bytes in one of kSlack.
+// in moves of kSlack, the last reaching into the slack.
 inline void copyPadded(char* to, std::string_view bytes) {
   if (bytes.empty()) return;
   if (bytes.size() <= 16) {
@@ -54,7 +54,7 @@ inline void copyPadded(char* to, std::string_view bytes) {
   } else if (bytes.size() <= kSlack) {
     std::memcpy(to, bytes.data(), kSlack);
   } else {
-    std::memcpy(to, bytes.data(), bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += kSlack) std::memcpy(to + at, bytes.data() + at, kSlack);
   }
 }
 

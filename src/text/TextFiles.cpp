@@ -235,7 +235,8 @@ void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
 void TextFiles::writeFullBuffer(Int16 number, OpenFile& file) {
   writeHeld(number, file, kBufferSize);
   file.held -= kBufferSize;
-  std::memcpy(file.buffer.data(), file.buffer.data() + kBufferSize, file.held);
+  // Less than a buffer's worth, so the moves do not overlap.
+  copyPadded(file.buffer.data(), std::string_view(file.buffer.data() + kBufferSize, file.held));
 }
 
 // The first `count` bytes of the buffer, to the file.
