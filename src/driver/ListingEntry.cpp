@@ -23,11 +23,12 @@ constexpr std::size_t kNameColumn = 14;
 // written as blanks. Control codes would reach the Hatch program's arguments,
 // and a CR or LF would end the command line; only the tab is an ordinary
 // blank there.
-MarkBlock percents(CodeBlock codes) { return codes == '%'; }
-MarkBlock changedInDescription(CodeBlock codes) {
+// (Lambdas, so that each look is made inline.)
+constexpr auto percents = [](CodeBlock codes) { return codes == '%'; };
+constexpr auto changedInDescription = [](CodeBlock codes) {
   return (codes == '%') | ((codes | 0x02) == '>') | (codes == '|') | ((codes < 0x20) & (codes != '\t')) |
          (codes == 0x7f);
-}
+};
 
 // The codes of padded bytes from `block` on that `changed` marks, as bits;
 // those in the slack past the end are none.
