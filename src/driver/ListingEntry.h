@@ -25,9 +25,9 @@ bool isPlainFileName(const Text& word);
 // the interpreter takes none as a parameter; in a description also < > | and
 // control codes (but the tab) made blanks, so that no part of it redirects,
 // pipes, starts a command line of its own or reaches the Hatch program as a
-// control code.
-void batchSafeName(std::string_view fileName, Text& safe);
-void batchSafeDescription(std::string_view description, Text& safe);
+// control code. Both lie in storage that reaches past their end.
+void batchSafeName(PaddedPart fileName, Text& safe);
+void batchSafeDescription(PaddedPart description, Text& safe);
 
 // Turns listing lines into screen lines and batch lines. Made once for the
 // listing, it joins the parts of the batch lines that are the same for every
@@ -57,6 +57,7 @@ class EntryWriter {
   const Settings& settings_;
   WordTable& words_;
   const Text noDescription_;
+  Text line_;             // the line, which the split empties
   Text joining_;          // where the description is put together
   Text safeName_;         // the name and the description as the batch file
   Text safeDescription_;  // gets them, when that differs

@@ -9,7 +9,9 @@ namespace quild {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 8192;
+// A pipe's worth: redirected output, a listing's worth of lines, goes out in few
+// large writes.
+constexpr std::size_t kFlushSize = 65536;
 
 // The fit rule: an item that does not fit in what is left of a line that
 // holds something already starts on a new line.
@@ -45,10 +47,11 @@ void Console::printNumber(Int16 number) {
 
 // A single code: no run to look through.
 void Console::endLine() {
-  echo("\r");
   if (redirected_ != nullptr) {
-    redirected_->put('\r', pending_);
+    // Never echoed to the printer, as in printItem.
+    redirected_->endLine(pending_);
   } else {
+    echo("\r");
     sink_->put('\r', pending_);
   }
   if (pending_.size() >= kFlushSize) flush();

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "process/Failure.h"
 
 namespace quild {
@@ -42,7 +46,7 @@ struct PaddedPart {
 
 // Copies `bytes`, whose storage reaches kSlack bytes past them, to `to`,
 // which has as much room past them: a word in one move of 16 bytes, a line
-// of up to kSlack bytes in one of kSlack.
+// in moves of kSlack, the last reaching into the slack.
 inline void copyPadded(char* to, std::string_view bytes) {
   if (bytes.empty()) return;
   if (bytes.size() <= 16) {
@@ -50,7 +54,7 @@ inline void copyPadded(char* to, std::string_view bytes) {
   } else if (bytes.size() <= kSlack) {
     std::memcpy(to, bytes.data(), kSlack);
   } else {
-    std::memcpy(to, bytes.data(), bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += kSlack) std::memcpy(to + at, bytes.data() + at, kSlack);
   }
 }
 
@@ -159,8 +163,14 @@ inline CodeBlock codesAt(const char* from) {
   return codes;
 }
 
-// The marks as sixteen bits, the first code's lowest.
+// The marks as sixteen bits, the first code's lowest: on x86 one instruction
+// that gathers the top bits, elsewhere multiplications that do the same.
 inline std::uint64_t markBits(MarkBlock marks) {
+#if defined(__SSE2__)
+  __m128i block;
+  std::memcpy(&block, &marks, sizeof block);
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(block));
+#else
   constexpr std::uint64_t kTops = 0x8080808080808080;
   // Each top bit moved to its own place in the highest eight bits.
   constexpr std::uint64_t kGather = 0x0002040810204081;
@@ -171,35 +181,31 @@ inline std::uint64_t markBits(MarkBlock marks) {
     halves[1] = __builtin_bswap64(halves[1]);
   }
   return (((halves[0] & kTops) * kGather) >> 56) | ((((halves[1] & kTops) * kGather) >> 56) << 8);
+#endif
 }
 
-inline bool anyMarked(MarkBlock marks) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &marks, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+// One bit for each of the 64 codes from `from` on, the first code's lowest:
+// set for the codes that `marks` marks.
+template <typename Marks>
+inline std::uint64_t bitsOf64(const char* from, Marks marks) {
+  static_assert(4 * sizeof(CodeBlock) <= kSlack);
+  return markBits(marks(codesAt(from))) | markBits(marks(codesAt(from + 16))) << 16 |
+         markBits(marks(codesAt(from + 32))) << 32 | markBits(marks(codesAt(from + 48))) << 48;
 }
 
-// The marks of the codes from `left` on, in the slack past the end, taken
-// away.
-inline MarkBlock onlyBefore(MarkBlock marks, std::size_t left) {
-  constexpr CodeBlock kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  return marks & (kPlaces < static_cast<unsigned char>(std::min<std::size_t>(left, sizeof(CodeBlock))));
+// The bits of bitsOf64 that stand for the first `count` codes (at most 64).
+inline std::uint64_t firstBits(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
 // The position of the first code below `limit` in padded bytes, or their
 // size; sixty-four codes at a time, reading into the slack past them.
 inline std::size_t findBelow(PaddedPart bytes, unsigned char limit) {
-  static_assert(4 * sizeof(CodeBlock) <= kSlack);
   const std::string_view view = bytes.view;
-  for (std::size_t at = 0; at < view.size(); at += 4 * sizeof(CodeBlock)) {
-    const char* const from = view.data() + at;
-    const MarkBlock marks[4] = {codesAt(from) < limit, codesAt(from + 16) < limit, codesAt(from + 32) < limit,
-                                codesAt(from + 48) < limit};
-    if (!anyMarked(marks[0] | marks[1] | marks[2] | marks[3])) continue;
-    const std::uint64_t bits =
-        markBits(marks[0]) | markBits(marks[1]) << 16 | markBits(marks[2]) << 32 | markBits(marks[3]) << 48;
+  for (std::size_t at = 0; at < view.size(); at += 64) {
+    const std::uint64_t bits = bitsOf64(view.data() + at, [limit](CodeBlock codes) { return codes < limit; });
     // A mark in the slack past the end is none.
-    return std::min(view.size(), at + static_cast<std::size_t>(std::countr_zero(bits)));
+    if (bits != 0) return std::min(view.size(), at + static_cast<std::size_t>(std::countr_zero(bits)));
   }
   return view.size();
 }

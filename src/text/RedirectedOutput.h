@@ -32,6 +32,11 @@ class RedirectedOutput final : public ConsoleSink {
     out.append(bytes);
     advance(bytes.view.size());
   }
+  // What put('\r') does, inline: every screen line ends so.
+  void endLine(ConsoleBytes& out) {
+    out.append(std::string_view("\r\n"));
+    column_ = 1;
+  }
   void putRaw(unsigned char code, ConsoleBytes& out) override;
   void takeOver(ConsoleBytes&) override {}
   void giveBack(ConsoleBytes&) override {}

@@ -13,8 +13,6 @@ namespace {
 
 using platform::DosError;
 
-constexpr unsigned char kEndMark = 0x1A;
-
 bool validNumber(Int16 number) { return number >= Int16(1) && number <= Int16(255); }
 
 // What a refusal of an open becomes; `otherwise` for any refusal not named
@@ -120,7 +118,7 @@ bool TextFiles::nextLineStart(OpenFile& file, unsigned char& byte) {
   return false;
 }
 
-Int16 TextFiles::atEnd(Int16 number) {
+Int16 TextFiles::atEndReading(Int16 number) {
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::BadFileMode);
   unsigned char byte;
@@ -156,8 +154,10 @@ void TextFiles::readLine(Int16 number, Text& line) {
   OpenFile& file = fileFor(number);
   if (file.mode != Mode::Reading) raise(Error::InputPastEndOfFile);
   unsigned char byte;
-  if (!nextLineStart(file, byte)) raise(Error::InputPastEndOfFile);
-  putBack(file);
+  if (!startsHeldLine(file)) {
+    if (!nextLineStart(file, byte)) raise(Error::InputPastEndOfFile);
+    putBack(file);
+  }
   line.clear();
   bool afterLineFeed = false;
   for (;;) {
@@ -201,11 +201,8 @@ bool TextFiles::endsLineAfterReturn(OpenFile& file, bool afterLineFeed) {
   return true;
 }
 
-TextFiles::OpenFile& TextFiles::fileToWrite(Int16 number) {
-  if (!validNumber(number)) raise(Error::BadFileNameOrNumber);
-  OpenFile& file = fileFor(number);
-  if (file.mode != Mode::Writing) raise(Error::BadFileMode);
-  return file;
+void TextFiles::refuseWriting(const OpenFile* file) {
+  raise(file == nullptr ? Error::BadFileNameOrNumber : Error::BadFileMode);
 }
 
 void TextFiles::putAcross(Int16 number, OpenFile& file, std::string_view bytes) {
@@ -231,15 +228,27 @@ void TextFiles::writeLine(Int16 number, const Text& text) {
 
 void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
   if (file.held == 0) return;
-  const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), file.held));
+  writeHeld(number, file, file.held);
+  file.held = 0;
+}
+
+void TextFiles::writeFullBuffer(Int16 number, OpenFile& file) {
+  writeHeld(number, file, kBufferSize);
+  file.held -= kBufferSize;
+  // Less than a buffer's worth, so the moves do not overlap.
+  copyPadded(file.buffer.data(), std::string_view(file.buffer.data() + kBufferSize, file.held));
+}
+
+// The first `count` bytes of the buffer, to the file.
+void TextFiles::writeHeld(Int16 number, OpenFile& file, std::size_t count) {
+  const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), count));
   if (written.error != DosError::None) failTransfer(written.error);
-  if (written.count < file.held) {
+  if (written.count < count) {
     // The bytes that found room stay; the file is closed at once.
     host_.close(file.handle);
     files_[static_cast<std::size_t>(number.value())].reset();
     raise(Error::DiskFull);
   }
-  file.held = 0;
 }
 
 void TextFiles::closeFile(Int16 number) {

@@ -28,7 +28,13 @@ class TextFiles {
   Int16 nextFileNumber() const;
   void openForReading(const Text& name, Int16 number);
   void openForWriting(const Text& name, Int16 number);
-  Int16 atEnd(Int16 number);
+  Int16 atEnd(Int16 number) {
+    // The usual case, inline: the next line begins with a byte held already.
+    if (const OpenFile* file = openFile(number); file != nullptr && file->mode == Mode::Reading && startsHeldLine(*file)) {
+      return Int16(0);
+    }
+    return atEndReading(number);
+  }
   Text readLine(Int16 number);
   // The same into `line`, whose storage is kept from line to line.
   void readLine(Int16 number, Text& line);
@@ -40,13 +46,16 @@ class TextFiles {
   template <typename... Pieces>
   void writeLine(Int16 number, const Pieces&... pieces) {
     OpenFile& file = fileToWrite(number);
-    if (const std::size_t size = (sizeOf(pieces) + ...) + 2; size <= kBufferSize - file.held && !file.device) {
-      // The usual case, a line that fits in the buffer: no look at the room
-      // left for each piece.
+    if (const std::size_t size = (sizeOf(pieces) + ...) + 2; size <= kBufferSize && !file.device) {
+      // The usual case, a line of up to a buffer's worth: it goes in whole,
+      // into the room past the buffer's 512 bytes where it must, without a
+      // look at the room left for each piece; they are written when the line
+      // passes them, as when it is put in piece by piece.
       char* at = file.buffer.data() + file.held;
       ((at = copyInto(at, pieces)), ...);
       std::memcpy(at, "\r\n", 2);
       file.held += size;
+      if (file.held > kBufferSize) writeFullBuffer(number, file);
       return;
     }
     (put(number, file, pieces), ...);
@@ -70,16 +79,31 @@ class TextFiles {
     bool device;
     platform::FileId id;
     Text name;
-    // With a text's slack past it, so that short pieces go in and out in
-    // moves of a fixed size.
-    std::array<char, kBufferSize + kSlack> buffer;
+    // With room for a line of a buffer's worth past it (writing), and a
+    // text's slack past that, so that short pieces go in and out in moves of
+    // a fixed size.
+    std::array<char, 2 * kBufferSize + kSlack> buffer;
     std::size_t held = 0;
     std::size_t next = 0;
     bool ended = false;
     LineEnds lineEnds = LineEnds::Unknown;
   };
 
+  static constexpr unsigned char kEndMark = 0x1A;
+
+  // The file open under `number`, or none.
+  OpenFile* openFile(Int16 number) const {
+    const auto slot = static_cast<std::size_t>(number.value());
+    return slot - 1 < files_.size() - 1 ? files_[slot].get() : nullptr;
+  }
   OpenFile& fileFor(Int16 number);
+  Int16 atEndReading(Int16 number);
+  // Whether the next byte, which begins a line, is held already and does not
+  // end the file's data there (nextLineStart).
+  static bool startsHeldLine(const OpenFile& file) {
+    return !file.ended && file.next < file.held &&
+           (static_cast<unsigned char>(file.buffer[file.next]) != kEndMark || file.device);
+  }
   Text checkedName(const Text& name, Int16 number) const;
   void enter(Int16 number, Mode mode, const platform::OpenResult& opened, const Text& name);
   bool nextByte(OpenFile& file, unsigned char& byte);
@@ -91,7 +115,13 @@ class TextFiles {
   static std::string_view plainRun(const OpenFile& file);
   // After a CR: whether it ends the line, taking an LF after it along.
   bool endsLineAfterReturn(OpenFile& file, bool afterLineFeed);
-  OpenFile& fileToWrite(Int16 number);
+  // Inline, since every line written asks for it.
+  OpenFile& fileToWrite(Int16 number) {
+    OpenFile* const file = openFile(number);
+    if (file == nullptr || file->mode != Mode::Writing) [[unlikely]] refuseWriting(file);
+    return *file;
+  }
+  [[noreturn]] static void refuseWriting(const OpenFile* file);
   // Into the buffer; only when it fills up is a call of the system made.
   void put(Int16 number, OpenFile& file, std::string_view bytes) {
     if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
@@ -134,6 +164,10 @@ class TextFiles {
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);
   void flushBuffer(Int16 number, OpenFile& file);
+  // Writes the buffer's 512 bytes, and moves what a line put past them to
+  // the front.
+  void writeFullBuffer(Int16 number, OpenFile& file);
+  void writeHeld(Int16 number, OpenFile& file, std::size_t count);
   [[noreturn]] void failTransfer(platform::DosError error) const;
 
   platform::Host& host_;

@@ -48,10 +48,8 @@ void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words)
   for (std::size_t block = 0; block < codes.size(); block += 64) {
     const std::size_t size = std::min<std::size_t>(64, codes.size() - block);
     const char* const from = codes.data() + block;
-    const std::uint64_t blank = markBits(codesAt(from) == kBlank) | markBits(codesAt(from + 16) == kBlank) << 16 |
-                                markBits(codesAt(from + 32) == kBlank) << 32 | markBits(codesAt(from + 48) == kBlank) << 48;
-    const std::uint64_t valid = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-    std::uint64_t word = ~blank & valid;
+    const std::uint64_t blank = bitsOf64(from, [](CodeBlock codes) { return codes == kBlank; });
+    std::uint64_t word = ~blank & firstBits(size);
     if (goesOn) {
       const int length = std::countr_one(word);
       if (length == 64) continue;

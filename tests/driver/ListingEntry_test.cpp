@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/DosNames.h"
 #include "support/InProcessRun.h"
 #include "support/TempTree.h"
 
@@ -139,6 +143,37 @@ TEST(ListingEntry, AHundredCharacterLineIsOneScreenLine) {
   Settings wide = exampleSettings();
   wide.descriptionLength = Int16(100);
   EXPECT_EQ(translate("A.ZIP " + description, wide).screen, "A.ZIP         " + description + "\r\n");
+}
+
+
+// The listing's plain-name check goes its own way for speed; it must take and
+// refuse exactly the names the host's rule does: every code in every place of
+// names of every length, and full stops anywhere.
+TEST(ListingEntry, PlainNamesAsTheHostHasThem) {
+  std::vector<std::string> names;
+  for (std::size_t length = 0; length <= 14; ++length) {
+    const std::string base = std::string("ABCDEFGH.ZIPXYZ").substr(0, length);
+    names.push_back(base);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string name = base;
+        name[at] = static_cast<char>(code);
+        names.push_back(name);
+      }
+    }
+  }
+  for (std::size_t before = 0; before <= 10; ++before) {
+    for (std::size_t after = 0; after <= 5; ++after) {
+      names.push_back(std::string(before, 'N') + "." + std::string(after, 'E'));
+      names.push_back(std::string(before, 'N') + ".." + std::string(after, 'E'));
+      names.push_back(std::string(before, 'N') + "." + std::string(after, 'E') + ".");
+    }
+  }
+  std::vector<std::string> disagreeing;
+  for (const std::string& name : names) {
+    if (isPlainFileName(Text(name)) != platform::isPlainName(name)) disagreeing.push_back(name);
+  }
+  EXPECT_TRUE(disagreeing.empty()) << disagreeing.size() << " names, the first \"" << disagreeing.front() << "\"";
 }
 
 }  // namespace
