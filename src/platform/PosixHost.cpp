@@ -87,7 +87,7 @@ PosixHost::~PosixHost() {
   SignalGuard::instance().end();
 }
 
-OpenResult PosixHost::opened(int fd, bool device, const std::string& path) {
+OpenResult PosixHost::opened(int fd, bool device, const std::string& path, bool forWriting) {
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     const DosError error = errnoToDos(errno);
@@ -96,7 +96,7 @@ OpenResult PosixHost::opened(int fd, bool device, const std::string& path) {
   }
   // What the name led to when it was opened: only an ordinary file, but for
   // the devices a DOS name names.
-  if (device ? !S_ISCHR(info.st_mode) : !S_ISREG(info.st_mode)) {
+  if (device ? !S_ISCHR(info.st_mode) : (!S_ISREG(info.st_mode) || (forWriting && readOnly(info)))) {
     ::close(fd);
     return {DosError::AccessDenied};
   }
@@ -116,11 +116,7 @@ OpenResult PosixHost::open(std::string_view name) {
 
 OpenResult PosixHost::createNew(std::string_view name) {
   const HostName target = names_.map(name);
-  if (target.device) {
-    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {errnoToDos(errno)};
-    return opened(fd, true, target.path);
-  }
+  if (target.device) return openDeviceForWriting(target.path);
   if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
   if (target.error == DosError::None) {
     // Only an ordinary file of that name is replaced; a link or anything else
@@ -230,12 +226,16 @@ OpenResult PosixHost::holdFolderOf(std::string_view name) {
   if (folder.device) return {DosError::PathNotFound};
   const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {errnoToDos(errno)};
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const DosError error = errno == EWOULDBLOCK ? DosError::SharingViolation : errnoToDos(errno);
+  if (const DosError refused = lockAtOnce(fd); refused != DosError::None) {
     ::close(fd);
-    return {error};
+    return {refused};
   }
   return {DosError::None, fd};
+}
+
+DosError PosixHost::lockAtOnce(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return DosError::None;
+  return errno == EWOULDBLOCK ? DosError::SharingViolation : errnoToDos(errno);
 }
 
 char PosixHost::currentDrive() { return names_.currentDrive(); }
@@ -253,24 +253,29 @@ DosError PosixHost::changeDirectory(std::string_view name) {
 
 OpenResult PosixHost::openOutput(std::string_view name, bool append) {
   const HostName target = names_.map(name);
-  if (target.device) {
-    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return {errnoToDos(errno)};
-    return opened(fd, true, target.path);
-  }
-  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
-  const int fd = ::open(target.path.c_str(),
-                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
-  // ENXIO: a FIFO that nobody reads, which a line's output must not wait for.
-  if (fd < 0) return {errno == ENXIO ? DosError::AccessDenied : openRefusal(errno)};
-  OpenResult result = opened(fd, false, target.path);
-  if (result.error != DosError::None) return result;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || readOnly(info) || (!append && ::ftruncate(fd, 0) != 0)) {
-    close(fd);
+  if (target.device) return openDeviceForWriting(target.path);
+  OpenResult result = openForWriting(target, O_WRONLY | (append ? O_APPEND : 0), 0666);
+  if (result.error == DosError::None && !append && ::ftruncate(result.handle, 0) != 0) {
+    close(result.handle);
     return {DosError::AccessDenied};
   }
-  ::fcntl(fd, F_SETFL, append ? O_APPEND : 0);
+  return result;
+}
+
+OpenResult PosixHost::openDeviceForWriting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {errnoToDos(errno)};
+  return opened(fd, true, path);
+}
+
+OpenResult PosixHost::openForWriting(const HostName& target, int flags, mode_t mode) {
+  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
+  // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
+  const int fd = ::open(target.path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  // ENXIO: a FIFO that nobody reads, which nothing may wait for.
+  if (fd < 0) return {errno == ENXIO ? DosError::AccessDenied : openRefusal(errno)};
+  OpenResult result = opened(fd, false, target.path, true);
+  if (result.error == DosError::None) ::fcntl(fd, F_SETFL, flags & O_APPEND);
   return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +82,15 @@ class PosixHost final : public Host {
   void allowEndingSignals() override;
 
  private:
-  OpenResult opened(int fd, bool device, const std::string& path);
+  // What an open gave, checked by its descriptor; closed when refused.
+  OpenResult opened(int fd, bool device, const std::string& path, bool forWriting = false);
+  OpenResult openDeviceForWriting(const std::string& path);
+  // A file to write into, made when missing: only an ordinary file that its
+  // owner may write is taken. `flags` is the access the handle keeps.
+  OpenResult openForWriting(const HostName& target, int flags, mode_t mode);
+  // An exclusive lock on `fd` taken at once; SharingViolation while another
+  // holds it. Being the descriptor's, it goes with the last close.
+  static DosError lockAtOnce(int fd);
 
   std::vector<std::string> arguments_;
   std::vector<std::string> environment_;

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +19,6 @@ namespace {
 
 constexpr mode_t kFileMode = 0660;
 constexpr mode_t kFolderMode = 0770;
-
-// With O_NOFOLLOW a link at the end of the name is ELOOP: a link is not a
-// file that may be opened.
-DosError openRefusal(int error) { return error == ELOOP ? DosError::AccessDenied : errnoToDos(error); }
-
-bool readOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
 constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -108,43 +101,19 @@ DosError PosixHost::discardUnnamed(int handle) {
 OpenResult PosixHost::openToAppend(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};
-  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
-  // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
-  const int fd = ::open(target.path.c_str(),
-                        O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
-  if (fd < 0) return {openRefusal(errno)};
-  OpenResult result = opened(fd, false, target.path);
-  if (result.error != DosError::None) return result;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || readOnly(info)) {
-    close(fd);
-    return {DosError::AccessDenied};
-  }
-  ::fcntl(fd, F_SETFL, O_APPEND);
-  return result;
+  return openForWriting(target, O_RDWR | O_APPEND, kFileMode);
 }
 
 OpenResult PosixHost::openLocked(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};
-  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
-  const int fd =
-      ::open(target.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
-  if (fd < 0) return {openRefusal(errno)};
-  OpenResult result = opened(fd, false, target.path);
+  OpenResult result = openForWriting(target, O_RDWR, kFileMode);
   if (result.error != DosError::None) return result;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || readOnly(info)) {
-    close(fd);
-    return {DosError::AccessDenied};
-  }
-  ::fcntl(fd, F_SETFL, 0);
   // The lock is the descriptor's own, not the folder's: another program may
   // hold the folder meanwhile.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const DosError error = errno == EWOULDBLOCK ? DosError::SharingViolation : errnoToDos(errno);
-    close(fd);
-    return {error};
+  if (const DosError refused = lockAtOnce(result.handle); refused != DosError::None) {
+    close(result.handle);
+    return {refused};
   }
   return result;
 }
