@@ -28,6 +28,21 @@ std::string temporaryName(int attempt) {
   return std::string(kCopyPrefix) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
+constexpr off_t kInOrder = -1;
+
+// All of `bytes` into `into`: at the place `at`, or where the file stands
+// for kInOrder.
+CopyFailure writeAll(int into, const char* bytes, ssize_t count, off_t at) {
+  for (ssize_t done = 0; done < count;) {
+    const auto left = static_cast<std::size_t>(count - done);
+    const ssize_t put = at == kInOrder ? ::write(into, bytes + done, left) : ::pwrite(into, bytes + done, left, at + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return writeFailure(errno);
+    done += put;
+  }
+  return CopyFailure::None;
+}
+
 // The bytes from `at` on, `length` of them, at the same place of `into`.
 CopyFailure pourRange(int from, int into, off_t at, off_t length) {
   char buffer[65536];
@@ -38,12 +53,7 @@ CopyFailure pourRange(int from, int into, off_t at, off_t length) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return CopyFailure::ReadFailed;
     if (got == 0) return CopyFailure::None;  // the file became shorter
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::pwrite(into, buffer + done, static_cast<std::size_t>(got - done), at + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return writeFailure(errno);
-      done += put;
-    }
+    if (const CopyFailure failed = writeAll(into, buffer, got, at); failed != CopyFailure::None) return failed;
     at += got;
     length -= got;
   }
@@ -76,12 +86,7 @@ CopyFailure pourInOrder(int from, int into) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return CopyFailure::ReadFailed;
     if (got == 0) return CopyFailure::None;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(into, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return writeFailure(errno);
-      done += put;
-    }
+    if (const CopyFailure failed = writeAll(into, buffer, got, kInOrder); failed != CopyFailure::None) return failed;
   }
 }
 
@@ -170,12 +175,13 @@ FileId idOf(int fd) {
 
 }  // namespace
 
-bool isCopyOf(std::string_view name, long pid) {
-  if (name.substr(0, kCopyPrefix.size()) != kCopyPrefix) return false;
+long copyOwner(std::string_view name) {
+  if (name.substr(0, kCopyPrefix.size()) != kCopyPrefix) return 0;
   name.remove_prefix(kCopyPrefix.size());
-  long found = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), found);
-  return error == std::errc() && found == pid && end != name.data() + name.size() && *end == '-';
+  long pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  const bool named = error == std::errc() && pid > 0 && end != name.data() + name.size() && *end == '-';
+  return named ? pid : 0;
 }
 
 void removeStaleCopies(int folder) {
@@ -187,15 +193,9 @@ void removeStaleCopies(int folder) {
     return;
   }
   while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
-    if (name.substr(0, kCopyPrefix.size()) != kCopyPrefix) continue;
-    long pid = 0;
-    const std::string_view digits = name.substr(kCopyPrefix.size());
-    std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    const long pid = copyOwner(entry->d_name);
     // A process that is gone left it; one that still runs may be copying.
-    if (pid > 0 && isCopyOf(name, pid) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-      ::unlinkat(folder, entry->d_name, 0);
-    }
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(folder, entry->d_name, 0);
   }
 }
 

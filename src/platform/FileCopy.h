@@ -34,7 +34,8 @@ CopyResult copyIntoDevice(int source, const std::string& device);
 // `folder`, removed.
 void removeStaleCopies(int folder);
 
-// Whether `name` is the temporary name of a copy made by the process `pid`.
-bool isCopyOf(std::string_view name, long pid);
+// The process that made the copy whose temporary name is `name`; 0 when it
+// is no such name.
+long copyOwner(std::string_view name);
 
 }  // namespace quild::platform

@@ -140,9 +140,9 @@ TEST_F(FileCopyTest, PartCopiesOfProcessesThatAreGoneAreRemoved) {
   removeStaleCopies(folder);
   ::close(folder);
   EXPECT_THAT(entries("dl"), ElementsAre(".quild-copy-" + std::to_string(::getpid()) + "-3", ".quild-copy-x", "GAME.ZIP"));
-  EXPECT_TRUE(isCopyOf(live, ::getpid()));
-  EXPECT_FALSE(isCopyOf(".quild-copy-12x", 12));
-  EXPECT_FALSE(isCopyOf("quild-copy-12-0", 12));
+  EXPECT_EQ(copyOwner(live), ::getpid());
+  EXPECT_EQ(copyOwner(".quild-copy-12x"), 0);
+  EXPECT_EQ(copyOwner("quild-copy-12-0"), 0);
 }
 
 
