@@ -40,6 +40,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view folderPart(std::string_view name) {
+  const auto split = name.find_last_of("\\/:");
+  return split == std::string_view::npos ? std::string_view() : name.substr(0, split + 1);
+}
+
+std::string_view lastPart(std::string_view name) { return name.substr(folderPart(name).size()); }
+
 bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 bool isReservedCode(char c) {

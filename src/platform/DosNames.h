@@ -17,6 +17,12 @@ std::string dosUpperCase(std::string_view text);
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The pieces of a name as written, such as "C:\DL\GAME.ZIP": the drive and
+// folders up to and including the last "\", "/" or ":" (empty for a bare
+// name), and what follows them.
+std::string_view folderPart(std::string_view name);
+std::string_view lastPart(std::string_view name);
 constexpr bool isWildcard(char c) { return c == '*' || c == '?'; }
 bool hasWildcards(std::string_view name);
 

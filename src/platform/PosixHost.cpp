@@ -49,15 +49,9 @@ DosError openRefusal(int error) { return error == ELOOP ? DosError::AccessDenied
 // The folder part of a name as written ("C:\UP\" of "C:\UP\*.ZIP"), as a name
 // of that folder: a bare drive or nothing at all is the current folder there.
 std::string folderNameOf(std::string_view name) {
-  const auto split = name.find_last_of("\\/:");
-  std::string folder(split == std::string_view::npos ? std::string_view() : name.substr(0, split + 1));
+  std::string folder(folderPart(name));
   if (folder.empty() || folder.back() == ':') folder += '.';
   return folder;
-}
-
-std::string_view lastPartOf(std::string_view name) {
-  const auto split = name.find_last_of("\\/:");
-  return split == std::string_view::npos ? name : name.substr(split + 1);
 }
 
 // Anything but a folder: a link, a FIFO and the like are reported as well as
@@ -166,7 +160,7 @@ DosError PosixHost::close(int handle) {
 }
 
 FindResult PosixHost::find(std::string_view pattern) {
-  const std::string_view namePart = lastPartOf(pattern);
+  const std::string_view namePart = lastPart(pattern);
   const HostName folder = names_.map(folderNameOf(pattern));
   if (folder.error != DosError::None || folder.device) {
     return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};

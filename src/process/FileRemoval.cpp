@@ -25,8 +25,7 @@ void removeFile(RunContext& run, const Text& pattern) {
   const Text completed = normaliseName(pattern, run.host);
   const auto found = run.host.find(completed.view());
   if (found.error != DosError::None) raise(searchRefusal(found.error));
-  const std::string_view path = completed.view();
-  const std::string_view folder = path.substr(0, path.find_last_of("\\/") + 1);
+  const std::string_view folder = platform::folderPart(completed.view());
   for (const auto& name : found.names) {
     // The match as the disk spells it, so that the deletion takes this very
     // file; open files go by their normalised names.

@@ -83,11 +83,6 @@ Text normaliseName(const Text& name, platform::Host& host) {
   return Text(result);
 }
 
-bool hasPattern(const Text& normalisedName) {
-  const std::string_view name = normalisedName.view();
-  const auto last = name.find_last_of("\\/:");
-  const std::string_view part = last == std::string_view::npos ? name : name.substr(last + 1);
-  return part.find_first_of("*?") != std::string_view::npos;
-}
+bool hasPattern(const Text& normalisedName) { return platform::hasWildcards(platform::lastPart(normalisedName.view())); }
 
 }  // namespace quild
