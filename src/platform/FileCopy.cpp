@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Descriptor.h"
+#include "platform/FileIdentity.h"
 #include "platform/SignalGuard.h"
 
 namespace quild::platform {
@@ -160,17 +161,15 @@ CopyFailure checkTarget(int folder, const std::string& entry, const struct stat&
   exists = ::fstatat(folder, entry.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists) return errno == ENOENT ? CopyFailure::None : CopyFailure::CreateFailed;
   if (!S_ISREG(there.st_mode)) return CopyFailure::CreateFailed;
-  if (there.st_dev == source.st_dev && there.st_ino == source.st_ino) return CopyFailure::SameFile;
-  const FileId id{static_cast<std::uint64_t>(there.st_dev), static_cast<std::uint64_t>(there.st_ino)};
-  if (keep.count(id) != 0) return CopyFailure::NotReplaceable;
+  if (idOf(there) == idOf(source)) return CopyFailure::SameFile;
+  if (keep.count(idOf(there)) != 0) return CopyFailure::NotReplaceable;
   if ((there.st_mode & S_IWUSR) == 0) return CopyFailure::ReadOnly;
   return CopyFailure::None;
 }
 
-FileId idOf(int fd) {
+FileId idOfDescriptor(int fd) {
   struct stat info;
-  if (::fstat(fd, &info) != 0) return {};
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return ::fstat(fd, &info) == 0 ? idOf(info) : FileId{};
 }
 
 }  // namespace
@@ -230,7 +229,7 @@ CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileI
     return {refused, {}};
   }
   if (!copy.placeAs(entry, replacing)) return {CopyFailure::CreateFailed, {}};
-  const FileId id = idOf(copy.fd());
+  const FileId id = idOfDescriptor(copy.fd());
   // A folder that cannot be opened for reading cannot be synced either, and
   // does not fail the copy; a sync that fails does.
   const Descriptor synced(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

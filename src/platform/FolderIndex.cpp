@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/DosNames.h"
+#include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
 
 namespace quild::platform {
@@ -23,10 +24,6 @@ constexpr std::size_t kWorthIndexing = 256;
 // The folders indexed at a time: a run's upload and download folders, its
 // board's and its own, and a few to spare.
 constexpr std::size_t kFoldersIndexed = 8;
-
-FileId idOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
 
 // File systems whose every change this machine's kernel makes, and so notes:
 // not a network or FUSE one, which other machines or a daemon change unseen.

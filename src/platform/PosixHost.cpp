@@ -15,6 +15,7 @@
 #include "platform/DosPattern.h"
 #include "platform/ErrnoMap.h"
 #include "platform/FileCopy.h"
+#include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
 #include "platform/Keyboard.h"
 #include "platform/SignalGuard.h"
@@ -26,10 +27,6 @@ namespace {
 std::string canonicalFolder(const std::string& folder) {
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr), &std::free);
   return resolved ? std::string(resolved.get()) : folder;
-}
-
-FileId idOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 bool readOnly(const struct stat& info) { return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0; }
