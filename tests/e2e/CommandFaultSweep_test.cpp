@@ -3,7 +3,6 @@
 // fails, no upload is lost, no part-copy stays, and no handle is left open.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <iostream>
@@ -47,8 +46,7 @@ SweepRun runWithFault(int call, DosError error) {
   tree.write("UP/GAME.ZIP", kGame);
   tree.write("UP/TOOL.ARJ", kTool);
   tree.mkdir("DL");
-  tree.write("TICK/HATCH", "#!/bin/sh\necho \"hatched $2\"\n");
-  ::chmod(tree.path("TICK/HATCH").c_str(), 0755);
+  tree.writeProgram("TICK/HATCH", "#!/bin/sh\necho \"hatched $2\"\n");
 
   const auto saved = std::filesystem::current_path();
   std::filesystem::current_path(tree.root());

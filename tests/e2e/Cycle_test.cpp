@@ -28,10 +28,9 @@ struct Board {
                "HATCH-BAT dohatch.bat\r\nHATCH-LOCATION c:\\tick\\hatch\r\nHATCH-CONFIG tick.cfg\r\n"
                "ECHO-OFF @echo off\r\nECHO-AREA newfiles\r\nHATCH-LOG c:\\tick\\hatch.log\r\n");
     tree.mkdir("dl");
-    tree.write("tick/hatch",
-               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname \"$0\")/args.txt\"\n"
-               "echo \"hatched $3\"\n");
-    ::chmod(tree.path("tick/hatch").c_str(), 0755);
+    tree.writeProgram("tick/hatch",
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname \"$0\")/args.txt\"\n"
+                      "echo \"hatched $3\"\n");
   }
 
   test::ProgramOutput quild(const std::vector<std::string>& extra = {}) const {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -29,13 +28,11 @@ void makeBoard(const TempTree& tree) {
   tree.write("UP/FILES.BBS", "GAME.ZIP A game\r\n");
   tree.write("UP/GAME.ZIP", "game");
   tree.mkdir("DL");
-  tree.write("TICK/HATCH", "#!/bin/sh\nexit 0\n");
-  ::chmod(tree.path("TICK/HATCH").c_str(), 0755);
+  tree.writeProgram("TICK/HATCH", "#!/bin/sh\nexit 0\n");
 }
 
 void script(const TempTree& tree, const std::string& name, const std::string& body) {
-  tree.write(name, "#!/bin/sh\n" + body);
-  ::chmod(tree.path(name).c_str(), 0755);
+  tree.writeProgram(name, "#!/bin/sh\n" + body);
 }
 
 TEST(ExitStatus, OfQuild) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <iostream>
 
@@ -40,8 +39,7 @@ void makeBoard(const TempTree& tree) {
   tree.write("UP/tool.arj", "tool");
   tree.write("UP/DOCS.TXT", "docs");
   tree.mkdir("DL");
-  tree.write("TICK/HATCH", "#!/bin/sh\necho \"hatched $3\"\n");
-  ::chmod(tree.path("TICK/HATCH").c_str(), 0755);
+  tree.writeProgram("TICK/HATCH", "#!/bin/sh\necho \"hatched $3\"\n");
 }
 
 // The presence probe opens a file and closes it at once, without reading.

@@ -41,10 +41,9 @@ class HostileBoardTest : public ::testing::Test {
                "HATCH-LOG c:\\tick\\hatch.log\r\n");
     tree.mkdir("DL");
     tree.mkdir("UP");
-    tree.write("TICK/HATCH",
-               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname \"$0\")/args\"\n"
-               "cat DOHATCH.BAT >> \"$(dirname \"$0\")/batch\"\n");
-    ::chmod(tree.path("TICK/HATCH").c_str(), 0755);
+    tree.writeProgram("TICK/HATCH",
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname \"$0\")/args\"\n"
+                      "cat DOHATCH.BAT >> \"$(dirname \"$0\")/batch\"\n");
     tree.write("outside/secret", std::string(kSecret));
   }
 
@@ -163,8 +162,7 @@ TEST_F(HostileBoardTest, ASiblingBoardOfAnotherCaseIsNeverTouched) {
     tree.write(at + "/UP/FILES.BBS", "GAME.ZIP " + at + "'s game\r\n");
     tree.write(at + "/UP/GAME.ZIP", at + "'s game");
     tree.mkdir(at + "/DL");
-    tree.write(at + "/TICK/HATCH", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/args\"\n");
-    ::chmod(tree.path(at + "/TICK/HATCH").c_str(), 0755);
+    tree.writeProgram(at + "/TICK/HATCH", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/args\"\n");
   }
   std::map<std::string, std::string> before;
   for (const auto& entry : fs::recursive_directory_iterator(tree.path("BBS"))) {

@@ -22,8 +22,7 @@ std::string junk(unsigned seed, std::size_t size) {
 class HostileInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tree.write("capture", "#!/bin/sh\ncp \"$2\" CAPTURED.BAT\n");
-    ::chmod(tree.path("capture").c_str(), 0755);
+    tree.writeProgram("capture", "#!/bin/sh\ncp \"$2\" CAPTURED.BAT\n");
   }
 
   test::ProgramOutput quild() const {

@@ -31,8 +31,7 @@ class HtickHatchTest : public ::testing::Test {
   void SetUp() override {
     tree.write("dl/GAME.ZIP", "game");
     tree.write("tick/tick.cfg", "config");
-    tree.write("bin/htick", kRecorder);
-    ::chmod(tree.path("bin/htick").c_str(), 0755);
+    tree.writeProgram("bin/htick", kRecorder);
     // Files that an expanded "*" would name.
     tree.write("a1", "");
     tree.write("a2", "");

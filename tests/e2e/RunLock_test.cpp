@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -32,11 +31,10 @@ TEST(RunLock, ASecondRunStopsAndChangesNothing) {
   tree.mkdir("DL");
   // The Hatch stand-in notes which folders it holds open, then waits until
   // the test lets it go on.
-  tree.write("TICK/HATCH",
-             "#!/bin/sh\nfor fd in /proc/$$/fd/*; do readlink \"$fd\"; done > \"$(dirname \"$0\")/fds\"\n"
-             "touch \"$(dirname \"$0\")/started\"\n"
-             "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.02; done\n");
-  ::chmod(tree.path("TICK/HATCH").c_str(), 0755);
+  tree.writeProgram("TICK/HATCH",
+                    "#!/bin/sh\nfor fd in /proc/$$/fd/*; do readlink \"$fd\"; done > \"$(dirname \"$0\")/fds\"\n"
+                    "touch \"$(dirname \"$0\")/started\"\n"
+                    "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.02; done\n");
   const auto environment = test::driveEnvironment(tree.root());
 
   auto first = std::async(std::launch::async, [&] { return test::runProgram(QUILD_BINARY, {}, tree.root(), environment); });

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "driver/RunSequence.h"
 #include "process/Termination.h"
@@ -22,8 +21,7 @@ const std::string kControl =
 
 // An interpreter that keeps a copy of the batch file it is given.
 void writeCapturingInterpreter(const TempTree& tree) {
-  tree.write("capture", "#!/bin/sh\ncp \"$2\" CAPTURED.BAT\n");
-  ::chmod(tree.path("capture").c_str(), 0755);
+  tree.writeProgram("capture", "#!/bin/sh\ncp \"$2\" CAPTURED.BAT\n");
 }
 
 test::ProgramOutput quild(const TempTree& tree, const std::vector<std::string>& extra = {},

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -52,10 +51,9 @@ class SignalBoard {
     tree.write("UP/BIG.DAT", big);
     tree.write("UP/C.ZIP", "c");
     tree.mkdir("DL");
-    tree.write("TICK/HATCH",
-               "#!/bin/sh\ntouch \"$(dirname \"$0\")/${1#/f}.hatched\"\n"
-               "if [ \"$1\" = /fA.ZIP ]; then while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.01; done; fi\n");
-    ::chmod(tree.path("TICK/HATCH").c_str(), 0755);
+    tree.writeProgram("TICK/HATCH",
+                      "#!/bin/sh\ntouch \"$(dirname \"$0\")/${1#/f}.hatched\"\n"
+                      "if [ \"$1\" = /fA.ZIP ]; then while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.01; done; fi\n");
   }
 
   // Every upload is complete in the download folder or untouched in the

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -160,8 +159,7 @@ TEST_F(TerminalTest, PrinterEchoCopiesTheScreenUntilSwitchedOff) {
 
 TEST_F(TerminalTest, BreakWhileTheInterpreterRunsReachesTheInterpreter) {
   writeListing(1);
-  tree.write("slow", "#!/bin/sh\necho INTERPRETER RUNNING\nsleep 30\n");
-  ::chmod(tree.path("slow").c_str(), 0755);
+  tree.writeProgram("slow", "#!/bin/sh\necho INTERPRETER RUNNING\nsleep 30\n");
   Tmux terminal(command(tree.path("slow").string()));
   ASSERT_TRUE(terminal.waitFor("INTERPRETER RUNNING"));
   terminal.send("C-c");

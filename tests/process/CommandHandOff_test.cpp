@@ -1,7 +1,6 @@
 #include "process/CommandHandOff.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "support/InProcessRun.h"
 #include "support/TempTree.h"
@@ -13,8 +12,7 @@ using test::failureOf;
 
 // An interpreter that writes each of its arguments on a line of ARGS.TXT.
 void writeRecorder(const test::TempTree& tree, const char* name) {
-  tree.write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > ARGS.TXT\nexit 3\n");
-  ::chmod(tree.path(name).c_str(), 0755);
+  tree.writeProgram(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > ARGS.TXT\nexit 3\n");
 }
 
 TEST(CommandHandOff, InterpreterGetsSlashCAndTheCommandText) {

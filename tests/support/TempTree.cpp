@@ -31,6 +31,11 @@ void TempTree::write(std::string_view relative, std::string_view bytes) const {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void TempTree::writeProgram(std::string_view relative, std::string_view bytes) const {
+  write(relative, bytes);
+  std::filesystem::permissions(path(relative), std::filesystem::perms(0755));
+}
+
 std::string TempTree::read(std::string_view relative) const { return readFile(path(relative)); }
 
 bool TempTree::exists(std::string_view relative) const { return std::filesystem::exists(path(relative)); }

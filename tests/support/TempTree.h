@@ -18,6 +18,8 @@ class TempTree {
   std::filesystem::path path(std::string_view relative) const { return root_ / relative; }
   // Writes `bytes` exactly into the file at `relative`, making its folders.
   void write(std::string_view relative, std::string_view bytes) const;
+  // The same for a program (a script), which everyone may run (mode 0755).
+  void writeProgram(std::string_view relative, std::string_view bytes) const;
   std::string read(std::string_view relative) const;
   bool exists(std::string_view relative) const;
   void mkdir(std::string_view relative) const;
