@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "process/Failure.h"
+#include "runtime/Failure.h"
 
 namespace quild::fuzz {
 

@@ -9,7 +9,7 @@
 #include "driver/ControlFile.h"
 #include "fuzz/Checks.h"
 #include "fuzz/ScratchDrive.h"
-#include "process/Termination.h"
+#include "runtime/Termination.h"
 
 using namespace quild;
 using fuzz::promise;

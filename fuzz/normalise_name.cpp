@@ -11,7 +11,7 @@
 
 #include "fuzz/Checks.h"
 #include "fuzz/ScratchDrive.h"
-#include "text/FileNames.h"
+#include "runtime/FileNames.h"
 
 using namespace quild;
 using fuzz::failureOf;

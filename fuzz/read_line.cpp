@@ -10,7 +10,7 @@
 
 #include "fuzz/Checks.h"
 #include "fuzz/ScratchDrive.h"
-#include "process/RunContext.h"
+#include "runtime/RunContext.h"
 
 using namespace quild;
 using fuzz::failureOf;

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz/Checks.h"
-#include "text/NumberReader.h"
+#include "runtime/NumberReader.h"
 
 using namespace quild;
 using fuzz::failureOf;

@@ -10,8 +10,8 @@
 
 #include "fuzz/Checks.h"
 #include "fuzz/ScratchDrive.h"
-#include "process/RunContext.h"
-#include "text/WordSplitter.h"
+#include "runtime/RunContext.h"
+#include "runtime/WordSplitter.h"
 
 using namespace quild;
 using fuzz::failureOf;

@@ -1,8 +1,8 @@
 #include "driver/BatchLock.h"
 
-#include "process/DeviceErrors.h"
-#include "process/Termination.h"
-#include "text/FileNames.h"
+#include "runtime/DeviceErrors.h"
+#include "runtime/Termination.h"
+#include "runtime/FileNames.h"
 
 namespace quild {
 

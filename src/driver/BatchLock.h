@@ -1,7 +1,7 @@
 #pragma once
 
-#include "process/RunContext.h"
-#include "text/Text.h"
+#include "runtime/RunContext.h"
+#include "runtime/Text.h"
 
 namespace quild {
 

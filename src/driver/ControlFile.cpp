@@ -1,9 +1,9 @@
 #include "driver/ControlFile.h"
 
-#include "process/Termination.h"
-#include "text/CommandTail.h"
-#include "text/FileProbe.h"
-#include "text/NumberReader.h"
+#include "runtime/Termination.h"
+#include "runtime/CommandTail.h"
+#include "runtime/FileProbe.h"
+#include "runtime/NumberReader.h"
 
 namespace quild {
 

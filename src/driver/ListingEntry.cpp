@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "process/Termination.h"
+#include "runtime/Termination.h"
 
 namespace quild {
 

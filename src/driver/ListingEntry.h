@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "driver/Settings.h"
-#include "process/RunContext.h"
-#include "text/WordSplitter.h"
+#include "runtime/RunContext.h"
+#include "runtime/WordSplitter.h"
 
 namespace quild {
 

@@ -3,12 +3,12 @@
 #include "driver/BatchLock.h"
 #include "driver/ControlFile.h"
 #include "driver/ListingEntry.h"
-#include "process/CommandHandOff.h"
-#include "process/DeviceErrors.h"
-#include "process/FileRemoval.h"
-#include "process/Termination.h"
-#include "text/FileNames.h"
-#include "text/FileProbe.h"
+#include "runtime/CommandHandOff.h"
+#include "runtime/DeviceErrors.h"
+#include "runtime/FileRemoval.h"
+#include "runtime/Termination.h"
+#include "runtime/FileNames.h"
+#include "runtime/FileProbe.h"
 
 namespace quild {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "driver/Settings.h"
-#include "process/RunContext.h"
-#include "text/WordSplitter.h"
+#include "runtime/RunContext.h"
+#include "runtime/WordSplitter.h"
 
 namespace quild {
 

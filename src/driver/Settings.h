@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/Int16.h"
-#include "text/Text.h"
+#include "runtime/Int16.h"
+#include "runtime/Text.h"
 
 namespace quild {
 

@@ -4,8 +4,8 @@
 #include "driver/Options.h"
 #include "driver/RunSequence.h"
 #include "platform/PosixHost.h"
-#include "process/FailureReport.h"
-#include "process/Termination.h"
+#include "runtime/FailureReport.h"
+#include "runtime/Termination.h"
 
 int main(int argc, char** argv) {
   const quild::Options options = quild::readOptions(std::vector<std::string>(argv + 1, argv + argc));

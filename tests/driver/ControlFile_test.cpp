@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "process/Termination.h"
+#include "runtime/Termination.h"
 #include "support/InProcessRun.h"
 #include "support/TempTree.h"
 

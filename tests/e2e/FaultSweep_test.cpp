@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "driver/RunSequence.h"
-#include "process/DeviceErrors.h"
-#include "process/Messages.h"
-#include "process/Termination.h"
+#include "runtime/DeviceErrors.h"
+#include "runtime/Messages.h"
+#include "runtime/Termination.h"
 #include "support/InProcessRun.h"
 #include "support/TempTree.h"
 

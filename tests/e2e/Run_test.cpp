@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/RunSequence.h"
-#include "process/Termination.h"
+#include "runtime/Termination.h"
 #include "support/InProcessRun.h"
 #include "support/Banner.h"
 #include "support/ProgramRun.h"

@@ -1,6 +1,6 @@
 #include "support/InProcessRun.h"
 
-#include "process/Failure.h"
+#include "runtime/Failure.h"
 
 namespace quild::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/PosixHost.h"
-#include "process/RunContext.h"
+#include "runtime/RunContext.h"
 #include "support/HostDouble.h"
 #include "support/Printers.h"
 

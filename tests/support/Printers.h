@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "text/Int16.h"
-#include "text/Text.h"
+#include "runtime/Int16.h"
+#include "runtime/Text.h"
 
 namespace quild {
 

@@ -1,0 +1,42 @@
+#include "runtime/CommandHandOff.h"
+
+#include <string>
+#include <vector>
+
+namespace quild {
+
+namespace {
+
+constexpr std::size_t kLongestCommand = 124;
+constexpr std::string_view kComspec = "COMSPEC=";
+
+// The first entry spelled exactly "COMSPEC=" names the interpreter.
+std::string interpreterPath(platform::Host& host) {
+  for (const auto& entry : host.environment()) {
+    if (entry.compare(0, kComspec.size(), kComspec) == 0) return entry.substr(kComspec.size());
+  }
+  return host.bundledInterpreter();
+}
+
+}  // namespace
+
+platform::ProgramResult runBatch(RunContext& run, const Text& commandText) {
+  if (commandText.size() > kLongestCommand) raise(Error::IllegalFunctionCall);
+  std::vector<std::string> arguments;
+  if (!commandText.empty()) arguments = {"/C", commandText.bytes()};
+  const std::string interpreter = interpreterPath(run.host);
+
+  // The interpreter finds the terminal as it was before the run, and our
+  // output continues below whatever it writes.
+  run.console.release();
+  run.host.releaseKeyboard();
+  const platform::ProgramResult ran = run.host.runProgram(interpreter, arguments, run.host.environment(), {});
+  run.host.takeKeyboard();
+  run.console.reclaim();
+
+  if (ran.error == platform::DosError::NoMemory) raise(Error::OutOfMemory);
+  if (ran.error != platform::DosError::None) raise(Error::IllegalFunctionCall);
+  return ran;
+}
+
+}  // namespace quild

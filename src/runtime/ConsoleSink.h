@@ -1,0 +1,34 @@
+#pragma once
+
+#include "runtime/PaddedBytes.h"
+
+namespace quild {
+
+// What the console has yet to write to standard output.
+using ConsoleBytes = PaddedBytes<kUnbounded>;
+
+// Where console characters go: the screen of a terminal, or redirected
+// standard output. A sink turns each character into the bytes that show it and
+// keeps the column that the fit rule of the console looks at.
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+
+  // Whether the characters show on the screen (and so go to the printer
+  // while printer echo is on).
+  virtual bool onScreen() const = 0;
+  virtual int lineWidth() const = 0;
+  // Columns of the current line already used; 0 at the first column.
+  virtual int columnsUsed() const = 0;
+  // Appends to `out` the bytes that show character `code`.
+  virtual void put(unsigned char code, ConsoleBytes& out) = 0;
+  // The same for a character written straight to standard output, outside
+  // the console's item rules (the failure report).
+  virtual void putRaw(unsigned char code, ConsoleBytes& out) { put(code, out); }
+  // Bytes that take over the screen at the start, and that give it back at
+  // every end and before another program writes to it.
+  virtual void takeOver(ConsoleBytes& out) = 0;
+  virtual void giveBack(ConsoleBytes& out) = 0;
+};
+
+}  // namespace quild

@@ -1,0 +1,61 @@
+#include "runtime/RedirectedOutput.h"
+
+namespace quild {
+
+namespace {
+
+// The bytes that are not simply written and counted as one column.
+bool special(unsigned char code) {
+  return code == 0x00 || code == '\r' || code == '\n' || code == 0x0B || code == 0x0C || code == '\t';
+}
+
+}  // namespace
+
+void RedirectedOutput::put(unsigned char code, ConsoleBytes& out) {
+  switch (code) {
+    case 0x00:
+      return;
+    case '\r':
+    case '\n':
+      out += "\r\n";
+      column_ = 1;
+      return;
+    case 0x0B:
+    case 0x0C:
+      out += static_cast<char>(code);
+      column_ = 1;
+      return;
+    case '\t':
+      out += '\t';
+      column_ = (column_ + 8) / 8 * 8 + 1;
+      return;
+    default:
+      out += static_cast<char>(code);
+      advance(1);
+  }
+}
+
+void RedirectedOutput::putMixed(std::string_view bytes, ConsoleBytes& out) {
+  while (!bytes.empty()) {
+    std::size_t plain = findBelow(bytes, 0x0E);
+    while (plain < bytes.size() && !special(static_cast<unsigned char>(bytes[plain]))) {
+      plain += 1 + findBelow(bytes.substr(plain + 1), 0x0E);
+    }
+    out.append(bytes.substr(0, plain));
+    advance(plain);
+    if (plain == bytes.size()) return;
+    put(static_cast<unsigned char>(bytes[plain]), out);
+    bytes.remove_prefix(plain + 1);
+  }
+}
+
+void RedirectedOutput::putRaw(unsigned char code, ConsoleBytes& out) {
+  out += static_cast<char>(code);
+  if (code == '\r' || code == '\n') {
+    column_ = 1;
+  } else {
+    advance(1);
+  }
+}
+
+}  // namespace quild

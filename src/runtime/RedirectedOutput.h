@@ -1,0 +1,56 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "runtime/ConsoleSink.h"
+#include "runtime/Text.h"
+
+namespace quild {
+
+// Console text on a file or another device: bytes unchanged but for NUL
+// (dropped) and CR and LF (each written as CR LF); a column counter stands in
+// for the cursor.
+class RedirectedOutput final : public ConsoleSink {
+ public:
+  static constexpr int kLineWidth = 80;
+
+  bool onScreen() const override { return false; }
+  int lineWidth() const override { return kLineWidth; }
+  int columnsUsed() const override { return column_ - 1; }
+  void put(unsigned char code, ConsoleBytes& out) override;
+  // The same for every character of `bytes`; most texts hold none of the
+  // codes that are not simply written and counted, all of them below 0Eh.
+  void put(std::string_view bytes, ConsoleBytes& out) {
+    if (findBelow(bytes, 0x0E) != bytes.size()) return putMixed(bytes, out);
+    out.append(bytes);
+    advance(bytes.size());
+  }
+  void put(PaddedPart bytes, ConsoleBytes& out) {
+    if (findBelow(bytes, 0x0E) != bytes.view.size()) return putMixed(bytes.view, out);
+    out.append(bytes);
+    advance(bytes.view.size());
+  }
+  // What put('\r') does, inline: every screen line ends so.
+  void endLine(ConsoleBytes& out) {
+    out.append(std::string_view("\r\n"));
+    column_ = 1;
+  }
+  void putRaw(unsigned char code, ConsoleBytes& out) override;
+  void takeOver(ConsoleBytes&) override {}
+  void giveBack(ConsoleBytes&) override {}
+
+ private:
+  static constexpr int kLastColumn = 32767;
+
+  void putMixed(std::string_view bytes, ConsoleBytes& out);
+  // The counter only feeds the fit rule; it must not run past any bound.
+  void advance(std::size_t columns) {
+    if (column_ < kLastColumn) column_ = static_cast<int>(std::min<std::size_t>(kLastColumn, column_ + columns));
+  }
+
+  int column_ = 1;
+};
+
+}  // namespace quild

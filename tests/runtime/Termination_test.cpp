@@ -1,0 +1,105 @@
+#include "runtime/Termination.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "support/FakeHost.h"
+#include "support/InProcessRun.h"
+#include "support/TempTree.h"
+
+namespace quild {
+namespace {
+
+using platform::kBreakKey;
+using platform::kPauseKey;
+using platform::kPrinterKey;
+
+// What a terminal shows of `bytes`: control sequences and carriage returns
+// left out, each line feed a new line.
+std::string visible(const std::string& bytes) {
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b') {
+      while (i < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[i]))) ++i;
+    } else if (bytes[i] != '\r') {
+      shown += bytes[i];
+    }
+  }
+  return shown;
+}
+
+// A run of a few statements on a terminal that the test describes.
+struct TerminalRun {
+  test::FakeHost host;
+  std::string output;
+  int statementsRun = 0;
+
+  void run(const std::function<void()>& afterFirst = [] {}) {
+    RunContext context(host);
+    runToEnd(context, [&] {
+      checkBreak(context, {Module::Quild, 1});
+      ++statementsRun;
+      context.console.printText("line");
+      afterFirst();
+      checkBreak(context, {Module::Quild, 2});
+      ++statementsRun;
+      context.console.endLine();
+    });
+    output = visible(host.output);
+  }
+};
+
+TEST(Termination, NormalEndWritesNothingAndAsksForNoKey) {
+  TerminalRun terminal;
+  terminal.run();
+  EXPECT_EQ(terminal.statementsRun, 2);
+  EXPECT_EQ(terminal.host.keysAwaited, 0);
+  EXPECT_EQ(terminal.host.keyboardTaken, 1);
+  EXPECT_EQ(terminal.host.keyboardReleased, 1);
+}
+
+TEST(Termination, BreakAtTheTerminalShowsBreakAndThePrompt) {
+  TerminalRun terminal;
+  terminal.run([&] { terminal.host.keys = kBreakKey; });
+  EXPECT_EQ(terminal.statementsRun, 1);
+  EXPECT_EQ(terminal.output, "line*Break*\nHit any key to return to system\n");
+  EXPECT_EQ(terminal.host.keysAwaited, 1);
+}
+
+TEST(Termination, FailureAtTheTerminalLeavesAnEmptyLineBeforeThePrompt) {
+  TerminalRun terminal;
+  terminal.run([] { raise(Error::DiskFull); });
+  EXPECT_EQ(terminal.output,
+            "line\nDisk full in line 0 of module QUILD    at address 1F3C:0047\n\nHit any key to return to system\n");
+}
+
+TEST(Termination, RedirectedOutputHasNoPrompt) {
+  TerminalRun terminal;
+  terminal.host.console = false;
+  terminal.run([&] { terminal.host.keys = kBreakKey; });
+  EXPECT_EQ(terminal.host.output, "line*Break*");
+  EXPECT_EQ(terminal.host.keysAwaited, 0);
+}
+
+TEST(Termination, PauseWaitsForAKeyAndABreakWhilePausedOnlyResumes) {
+  TerminalRun terminal;
+  terminal.run([&] { terminal.host.keys = kPauseKey | kBreakKey; });
+  EXPECT_EQ(terminal.statementsRun, 2);
+  EXPECT_EQ(terminal.host.keysAwaited, 1);
+  EXPECT_EQ(terminal.output.find("*Break*"), std::string::npos);
+}
+
+TEST(Termination, PrinterEchoCopiesWhatTheScreenShows) {
+  TerminalRun terminal;
+  terminal.run([&] { terminal.host.keys = kPrinterKey; });
+  EXPECT_EQ(terminal.host.printer, "\r");
+
+  TerminalRun failing;
+  failing.host.printerError = platform::DosError::DeviceNotReady;
+  failing.run([&] { failing.host.keys = kPrinterKey; });
+  EXPECT_EQ(failing.output.substr(0, 46), "line\nDevice timeout in line 0 of module QUILD ");
+}
+
+}  // namespace
+}  // namespace quild
