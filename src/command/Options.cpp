@@ -51,7 +51,7 @@ std::string helpText() {
          "See quild-command(1).\n";
 }
 
-std::string versionText() { return "quild-command 1.01\n"; }
+std::string versionText() { return "quild-command " QUILD_VERSION "\n"; }
 
 std::string usageError(const std::string& refused) {
   return "quild-command: unrecognized option '" + refused + "'\nTry 'quild-command --help' for more information.\n";

@@ -52,7 +52,7 @@ std::string helpText() {
          "See quild(1).\n";
 }
 
-std::string versionText() { return "quild 1.01\n"; }
+std::string versionText() { return "quild " QUILD_VERSION "\n"; }
 
 std::string usageError(const std::string& refused) {
   return "quild: unrecognized option '" + refused + "'\nTry 'quild --help' for more information.\n";

@@ -53,6 +53,7 @@ void RunSequence::reportInterruption(int status) {
 
 void RunSequence::printBanner() {
   run_.console.printLine("");
+  // The original's banner as it stood, its spelling and its version: --version gives this build's.
   run_.console.printLine("    QUILD Verion 1.01");
   run_.console.printLine("    File Echo Utility for Opus 1.03a style");
   run_.console.printLine("    file listings and Tick/Hatch 1.30");

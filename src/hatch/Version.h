@@ -4,7 +4,8 @@
 
 namespace quild::hatch {
 
-// The program's name and version as the Created line and --version give them.
-inline constexpr std::string_view kProgramVersion = "quild-hatch 1.01";
+// The program's name and version as the Created line and --version give them;
+// the version is the build's (QUILD_VERSION, from CMake's project()).
+inline constexpr std::string_view kProgramVersion = "quild-hatch " QUILD_VERSION;
 
 }  // namespace quild::hatch

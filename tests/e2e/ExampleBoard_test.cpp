@@ -81,7 +81,7 @@ TEST(ExampleBoardTest, HelpVersionAndADryRunChangeNothing) {
   const auto before = filesOf(tree.root());
   const auto environment = test::driveEnvironment(tree.root());
   EXPECT_EQ(test::runProgram(QUILD_BINARY, {"--help"}, tree.root(), environment).exitCode, 0);
-  EXPECT_EQ(test::runProgram(QUILD_BINARY, {"--version"}, tree.root(), environment).out, "quild 1.01\n");
+  EXPECT_EQ(test::runProgram(QUILD_BINARY, {"--version"}, tree.root(), environment).out, "quild " QUILD_VERSION "\n");
   EXPECT_EQ(filesOf(tree.root()), before);
   const auto dry = test::runProgram(QUILD_BINARY, {"--dry-run"}, tree.root(), environment);
   EXPECT_EQ(dry.exitCode, 0);

@@ -122,7 +122,7 @@ TEST(Options, HelpVersionAndUsageErrorsOfBothPrograms) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     const auto version = test::runProgram(program, {"--version"}, tree.root(), environment);
-    EXPECT_EQ(version.out, name + " 1.01\n");
+    EXPECT_EQ(version.out, name + " " QUILD_VERSION "\n");
     EXPECT_EQ(version.exitCode, 0);
     const auto wrong = test::runProgram(program, {"--frobnicate"}, tree.root(), environment);
     EXPECT_EQ(wrong.exitCode, 2);

@@ -63,7 +63,7 @@ TEST_F(HatchProgramTest, StatusAndStreams) {
   EXPECT_EQ(run.err, "");
   run = hatch({"--version"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "quild-hatch 1.01\n");
+  EXPECT_EQ(run.out, "quild-hatch " QUILD_VERSION "\n");
   run = hatch({"/aNEWFILES", "-f", "GAME.ZIP"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");

@@ -200,7 +200,7 @@ TEST_F(HatchingTest, TheTicBytesWithTheClockFixed) {
             "Size 9\r\n"
             "Date 1766526600\r\n"
             "Desc CRC test vector\r\n"
-            "Created by quild-hatch 1.01\r\n"
+            "Created by quild-hatch " QUILD_VERSION "\r\n"
             "Crc CBF43926\r\n"
             "Path 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\n"
             "Seenby 2:250/1\r\n"
@@ -237,7 +237,7 @@ TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour
                             }));
   const std::string common =
       "Area NewFiles\r\nAreadesc New uploads\r\nOrigin 2:250/1\r\nFrom 2:250/1\r\nFile game.zip\r\nSize 70008\r\n"
-      "Date 1766520000\r\nDesc A fine game\r\nCreated by quild-hatch 1.01\r\nCrc " +
+      "Date 1766520000\r\nDesc A fine game\r\nCreated by quild-hatch " QUILD_VERSION "\r\nCrc " +
       std::string("840AA8E3") +
       "\r\nPath 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\nSeenby 2:250/1\r\nSeenby 2:250/2\r\n"
       "Seenby 2:250/3\r\nSeenby 1:104/36\r\nSeenby 2:250/2.1\r\nSeenby 2:250/4\r\n";
@@ -286,7 +286,7 @@ TEST_F(HatchingTest, HelpVersionAndUsage) {
   EXPECT_EQ(run.err, "");
   run = hatch({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "quild-hatch 1.01\n");
+  EXPECT_EQ(run.out, "quild-hatch " QUILD_VERSION "\n");
   run = hatch({"/fGAME.ZIP", "/dx"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");

@@ -31,7 +31,7 @@ TEST(TicFileTest, OneLinkWithItsPassword) {
             "Size 9\r\n"
             "Date 1766526600\r\n"
             "Desc CRC test vector\r\n"
-            "Created by quild-hatch 1.01\r\n"
+            "Created by quild-hatch " QUILD_VERSION "\r\n"
             "Crc CBF43926\r\n"
             "Path 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\n"
             "Seenby 2:250/1\r\n"
@@ -63,7 +63,7 @@ TEST(TicFileTest, AreaDescriptionLongDescriptionEveryDownlinkNoPassword) {
             "Desc The nine ASCII digits 1 to 9, used to check CRC-32 code, as every\r\n"
             "Ldesc The nine ASCII digits 1 to 9, used to check CRC-32 code, as every standard for it gives them as "
             "its check value\r\n"
-            "Created by quild-hatch 1.01\r\n"
+            "Created by quild-hatch " QUILD_VERSION "\r\n"
             "Crc 0000ABCD\r\n"
             "Path 2:250/1.5 0 Thu Jan  1 00:00:00 1970 UTC\r\n"
             "Seenby 2:250/1.5\r\n"
@@ -77,7 +77,7 @@ TEST(TicFileTest, NoDescLineForAnEmptyDescription) {
   hatch.description = "";
   const std::string text = ticText(hatch, "PW");
   EXPECT_EQ(text.find("Desc"), std::string::npos) << text;
-  EXPECT_NE(text.find("Date 1766526600\r\nCreated by quild-hatch 1.01\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Date 1766526600\r\nCreated by quild-hatch " QUILD_VERSION "\r\n"), std::string::npos) << text;
 }
 
 }  // namespace
