@@ -4,7 +4,7 @@
 #include "driver/ControlFile.h"
 #include "driver/ListingEntry.h"
 #include "runtime/CommandHandOff.h"
-#include "runtime/DeviceErrors.h"
+#include "runtime/Failure.h"
 #include "runtime/FileRemoval.h"
 #include "runtime/Termination.h"
 #include "runtime/FileNames.h"
@@ -88,10 +88,8 @@ void RunSequence::writeBatchFile() {
 void RunSequence::checkBatchFile() {
   const platform::FileInfo now = run_.host.inspect(normaliseName(settings_.batchName, run_.host).view(), false);
   if (now.kind == platform::FileKind::Device) return;
-  if (platform::isCriticalError(now.error)) raise(deviceError(now.error));
-  if (now.error != platform::DosError::None || now.kind != platform::FileKind::File || now.id != batchFile_) {
-    raise(Error::PathFileAccessError);
-  }
+  if (now.error != platform::DosError::None) raiseRefusal<Operation::Recheck>(now.error);
+  if (now.kind != platform::FileKind::File || now.id != batchFile_) raise(Error::PathFileAccessError);
 }
 
 void RunSequence::execute() {

@@ -34,8 +34,7 @@ platform::ProgramResult runBatch(RunContext& run, const Text& commandText) {
   run.host.takeKeyboard();
   run.console.reclaim();
 
-  if (ran.error == platform::DosError::NoMemory) raise(Error::OutOfMemory);
-  if (ran.error != platform::DosError::None) raise(Error::IllegalFunctionCall);
+  if (ran.error != platform::DosError::None) raiseRefusal<Operation::Start>(ran.error);
   return ran;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/Messages.h"
+#include "runtime/ErrorTable.h"
 
 namespace quild {
 

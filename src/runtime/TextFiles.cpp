@@ -4,7 +4,6 @@
 #include <new>
 #include <span>
 
-#include "runtime/DeviceErrors.h"
 #include "runtime/FileNames.h"
 
 namespace quild {
@@ -14,24 +13,6 @@ namespace {
 using platform::DosError;
 
 bool validNumber(Int16 number) { return number >= Int16(1) && number <= Int16(255); }
-
-// What a refusal of an open becomes; `otherwise` for any refusal not named
-// (for reading "File not found", for writing and creating "Too many files").
-Error openRefusal(DosError error, Error otherwise) {
-  if (platform::isCriticalError(error)) return deviceError(error);
-  switch (error) {
-    case DosError::PathNotFound:
-      return Error::PathNotFound;
-    case DosError::AccessDenied:
-      return Error::PathFileAccessError;
-    case DosError::SharingViolation:
-      return Error::PermissionDenied;
-    case DosError::InvalidDrive:
-      return Error::DeviceUnavailable;
-    default:
-      return otherwise;
-  }
-}
 
 }  // namespace
 
@@ -67,7 +48,7 @@ void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opene
 void TextFiles::openForReading(const Text& name, Int16 number) {
   const Text normalised = checkedName(name, number);
   const auto opened = host_.open(normalised.view());
-  if (opened.error != DosError::None) raise(openRefusal(opened.error, Error::FileNotFound));
+  if (opened.error != DosError::None) raiseRefusal<Operation::Read>(opened.error);
   enter(number, Mode::Reading, opened, normalised);
 }
 
@@ -77,7 +58,7 @@ void TextFiles::openForWriting(const Text& name, Int16 number) {
   // Made new every time, so that nothing of another file, nor a file that a
   // link at its name leads to, is ever written.
   const auto opened = host_.createNew(normalised.view());
-  if (opened.error != DosError::None) raise(openRefusal(opened.error, Error::TooManyFiles));
+  if (opened.error != DosError::None) raiseRefusal<Operation::Create>(opened.error);
   enter(number, Mode::Writing, opened, normalised);
 }
 
@@ -86,16 +67,11 @@ TextFiles::OpenFile& TextFiles::fileFor(Int16 number) {
   return *files_[static_cast<std::size_t>(number.value())];
 }
 
-void TextFiles::failTransfer(DosError error) const {
-  if (platform::isCriticalError(error)) raise(deviceError(error));
-  raise(error == DosError::SharingViolation ? Error::PermissionDenied : Error::PathFileAccessError);
-}
-
 bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
   if (file.ended) return false;
   if (file.next == file.held) {
     const auto got = host_.read(file.handle, std::span(file.buffer.data(), kBufferSize));
-    if (got.error != DosError::None) failTransfer(got.error);
+    if (got.error != DosError::None) raiseRefusal<Operation::Transfer>(got.error);
     file.held = got.count;
     file.next = 0;
     if (file.held == 0) {
@@ -242,7 +218,7 @@ void TextFiles::writeFullBuffer(Int16 number, OpenFile& file) {
 // The first `count` bytes of the buffer, to the file.
 void TextFiles::writeHeld(Int16 number, OpenFile& file, std::size_t count) {
   const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), count));
-  if (written.error != DosError::None) failTransfer(written.error);
+  if (written.error != DosError::None) raiseRefusal<Operation::Transfer>(written.error);
   if (written.count < count) {
     // The bytes that found room stay; the file is closed at once.
     host_.close(file.handle);
@@ -257,7 +233,7 @@ void TextFiles::closeFile(Int16 number) {
   if (slot->mode == Mode::Writing) flushBuffer(number, *slot);
   const DosError closed = host_.close(slot->handle);
   slot.reset();
-  if (closed != DosError::None) failTransfer(closed);
+  if (closed != DosError::None) raiseRefusal<Operation::Transfer>(closed);
 }
 
 void TextFiles::closeAll() {

@@ -168,7 +168,6 @@ class TextFiles {
   // the front.
   void writeFullBuffer(Int16 number, OpenFile& file);
   void writeHeld(Int16 number, OpenFile& file, std::size_t count);
-  [[noreturn]] void failTransfer(platform::DosError error) const;
 
   platform::Host& host_;
   // Indexed by file number; 0 is never used.

@@ -3,9 +3,8 @@
 #include <iostream>
 
 #include "driver/RunSequence.h"
-#include "runtime/DeviceErrors.h"
-#include "runtime/Messages.h"
 #include "runtime/Termination.h"
+#include "support/ExpectedHostErrors.h"
 #include "support/InProcessRun.h"
 #include "support/TempTree.h"
 
@@ -47,52 +46,25 @@ bool isProbe(const std::vector<std::string>& log, std::size_t index) {
   return log[index].rfind("open ", 0) == 0 && index + 1 < log.size() && log[index + 1] == "close";
 }
 
-Error refusedOpen(DosError error, bool forWriting) {
-  if (platform::isCriticalError(error)) return deviceError(error);
-  if (error == DosError::AccessDenied) return Error::PathFileAccessError;
-  return forWriting ? Error::TooManyFiles : Error::FileNotFound;
-}
-
-// Only a missing file or folder is no file for the probe; a file that is
-// there but cannot be opened stops the run.
-Error refusedProbe(DosError error) {
-  if (platform::isCriticalError(error)) return deviceError(error);
-  if (error == DosError::NoMemory) return Error::OutOfMemory;
-  return Error::PathFileAccessError;
-}
-
-Error refusedTransfer(DosError error) {
-  return platform::isCriticalError(error) ? deviceError(error) : Error::PathFileAccessError;
-}
-
 // The error a run must end with when call `index` of the reference run fails
-// with `error`; 0 where the failure is not an error of the run.
+// with `error`, as the table of host errors says for that kind of call; 0
+// where the failure is not an error of the run.
 int expectedError(const std::vector<std::string>& log, std::size_t index, DosError error, bool shortWrite) {
   const std::string& entry = log[index];
-  const auto code = [](Error e) { return static_cast<int>(e); };
-  if (isProbe(log, index)) return error == DosError::FileNotFound ? 0 : code(refusedProbe(error));
+  const auto expected = [&](test::HostErrorColumn column) { return test::expectedHostError(error, column); };
+  if (isProbe(log, index)) return expected(test::kProbe);
   if (entry == "close" && index > 0 && isProbe(log, index - 1)) return 0;  // the probe ignores its close
-  if (entry.rfind("open ", 0) == 0) return code(refusedOpen(error, false));
-  if (entry.rfind("create ", 0) == 0) return code(refusedOpen(error, true));
-  if (entry == "write" && shortWrite) return code(Error::DiskFull);
-  if (entry == "read" || entry == "write" || entry == "close") return code(refusedTransfer(error));
+  if (entry.rfind("open ", 0) == 0) return expected(test::kRead);
+  if (entry.rfind("create ", 0) == 0) return expected(test::kCreate);
+  if (entry == "write" && shortWrite) return 61;  // "Disk full"
+  if (entry == "read" || entry == "write" || entry == "close") return expected(test::kTransfer);
   // The check that the batch file is still the one written.
-  if (entry.rfind("inspect ", 0) == 0) return code(refusedTransfer(error));
-  if (entry.rfind("find", 0) == 0) {
-    return platform::isCriticalError(error) ? code(deviceError(error)) : code(Error::FileNotFound);
-  }
-  if (entry.rfind("hold", 0) == 0) {
-    // The batch file's folder: refused as the batch file's own open would be.
-    if (platform::isCriticalError(error)) return code(deviceError(error));
-    if (error == DosError::FileNotFound) return code(Error::PathNotFound);
-    return error == DosError::NoMemory ? code(Error::OutOfMemory) : code(Error::PathFileAccessError);
-  }
+  if (entry.rfind("inspect ", 0) == 0) return expected(test::kRecheck);
+  if (entry.rfind("find", 0) == 0) return expected(test::kFind);
+  if (entry.rfind("hold", 0) == 0) return expected(test::kHold);
   if (entry == "release") return 0;  // the hold goes with the handle, whatever the close says
-  if (entry.rfind("remove", 0) == 0) {
-    if (platform::isCriticalError(error)) return code(deviceError(error));
-    return error == DosError::AccessDenied ? code(Error::PathFileAccessError) : code(Error::FileNotFound);
-  }
-  if (entry.rfind("run", 0) == 0) return error == DosError::NoMemory ? code(Error::OutOfMemory) : code(Error::IllegalFunctionCall);
+  if (entry.rfind("remove", 0) == 0) return expected(test::kDelete);
+  if (entry.rfind("run", 0) == 0) return expected(test::kStart);
   ADD_FAILURE() << "a call the sweep does not know: " << entry;
   return -1;
 }
@@ -167,7 +139,7 @@ TEST(FaultSweep, EveryHostCallFailedInTurn) {
       if (expected == 0) {
         EXPECT_EQ(run.output.find(" in line 0 of module "), std::string::npos) << where << "\n" << run.output;
       } else {
-        const std::string report = "\r\n" + std::string(messageFor(static_cast<std::uint8_t>(expected))) +
+        const std::string report = "\r\n" + std::string(test::expectedMessage(expected)) +
                                    " in line 0 of module QUILD    at address ";
         const auto at = run.output.rfind(report);
         EXPECT_NE(at, std::string::npos) << where << "\n" << run.output;
