@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   if (failure != 0) {
     promise(failure == 9, "splitWords fails only with 9");
     promise(slotsOpened > 50, "9 only when a 51st slot is opened");
-    promise(run.location.module == Module::Parser, "9 is a failure of module PARSER");
+    promise(run.location.module() == Module::Parser, "9 is a failure of module PARSER");
     for (int slot = 1; slot <= 50; ++slot) {
       promise(words[slot].view() == runs[static_cast<std::size_t>(slot) - 1], "at 9 slots 1 to 50 hold the first 50 words");
     }

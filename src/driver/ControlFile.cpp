@@ -9,8 +9,6 @@ namespace quild {
 
 namespace {
 
-constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
-
 Text withBackslash(const Text& folder) {
   if (!folder.empty() && folder.at(folder.size() - 1) == '\\') return folder;
   return concat(folder, "\\");
@@ -64,10 +62,10 @@ void reportInvalidCommand(RunContext& run, const Text& word, Int16 lineNumber) {
 }  // namespace
 
 void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
-  checkBreak(run, at(20));
+  checkBreak(run, QuildStatement::NameControlFile);
   Text controlName = upperCase(commandTail(run.host.arguments()));
   if (controlName.empty()) controlName = "QUILD.CTL";
-  checkBreak(run, at(21));
+  checkBreak(run, QuildStatement::ProbeControlFile);
   Int16 found;
   fileExists(run.host, concat(controlName, charText(Int16(0))), found);
   if (found == Int16(0)) {
@@ -75,7 +73,7 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
     run.console.printLine("");
     endRun(kStopped);
   }
-  checkBreak(run, at(22));
+  checkBreak(run, QuildStatement::OpenControlFile);
   const Int16 controlFile = run.files.nextFileNumber();
   run.files.openForReading(controlName, controlFile);
   settings.descriptionLength = Int16(50);
@@ -84,25 +82,25 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
   Int16 lineNumber(0);
 
   while (run.files.atEnd(controlFile) == Int16(0)) {
-    checkBreak(run, at(23));
+    checkBreak(run, QuildStatement::ReadControlLine);
     ++lineNumber;
     Text line = upperCase(run.files.readLine(controlFile));
     if (!line.empty()) line = trimLeft(line);
     if (!line.empty()) line = trimRight(line);
-    checkBreak(run, at(24));
+    checkBreak(run, QuildStatement::SkipComment);
     if (line.empty() || line.at(0) == '%') continue;
     Int16 wordCount;
     splitWords(run, line, wordCount, words);
-    checkBreak(run, at(25));
+    checkBreak(run, QuildStatement::SkipOneWord);
     if (wordCount <= Int16(1)) continue;
-    checkBreak(run, at(26));
+    checkBreak(run, QuildStatement::StoreSetting);
     if (!store(words, wordCount, settings)) {
       reportInvalidCommand(run, words[1], lineNumber);
       run.files.closeFile(controlFile);
       endRun(kStopped);
     }
   }
-  checkBreak(run, at(27));
+  checkBreak(run, QuildStatement::CloseControlFile);
   run.files.closeFile(controlFile);
   if (settings.uploadDir.empty()) run.console.printLine("Upload file listing not defined with UPLOAD Statement");
   if (settings.downloadDir.empty()) run.console.printLine("Download file listing not defined with DOWNLOAD Statement");

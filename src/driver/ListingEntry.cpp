@@ -14,7 +14,6 @@ namespace quild {
 
 namespace {
 
-constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
 constexpr std::size_t kNameColumn = 14;
 
 // The codes that the batch file gets otherwise, marked sixteen at a time: "%"
@@ -226,12 +225,12 @@ PaddedPart EntryWriter::describe(Int16 wordCount) {
 }
 
 void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {
-  checkBreak(run, at(40));
+  checkBreak(run, QuildStatement::SplitEntry);
   // The line as it was read, for the description: the split empties it.
   line_.assign(line.part());
   Int16 wordCount;
   splitWords(run, line, wordCount, words_);
-  checkBreak(run, at(41));
+  checkBreak(run, QuildStatement::CheckFileName);
   if (wordCount == Int16(0)) return;
   const Text& word = words_[1];
   // The listing's own name is no upload: its three lines would copy the
@@ -240,18 +239,18 @@ void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFil
     if (!word.empty()) printScreenLine(run, word.view(), "Skipped: not a plain file name");
     return;
   }
-  checkBreak(run, at(42));
+  checkBreak(run, QuildStatement::Describe);
   ListingEntry entry{{word.view()}, describe(wordCount)};
-  checkBreak(run, at(43));
+  checkBreak(run, QuildStatement::ShowEntry);
   printScreenLine(run, entry);
 
-  checkBreak(run, at(44));
+  checkBreak(run, QuildStatement::WriteCopyLine);
   const PaddedPart name = nameInBatch(entry.fileName, safeName_);
   const PaddedPart description = descriptionInBatch(entry.description, safeDescription_);
   writeBatchLine(run, batchFile, copyHead_.part(), name, copyMiddle_.part(), name, " > NUL");
-  checkBreak(run, at(45));
+  checkBreak(run, QuildStatement::WriteHatchLine);
   writeBatchLine(run, batchFile, hatchHead_.part(), name, " /d", description, settings_.logArg);
-  checkBreak(run, at(46));
+  checkBreak(run, QuildStatement::WriteDeleteLine);
   writeBatchLine(run, batchFile, deleteHead_.part(), name);
 }
 

@@ -14,8 +14,6 @@ namespace quild {
 
 namespace {
 
-constexpr Location at(std::uint16_t statement) { return {Module::Quild, statement}; }
-
 class NotedInterruptions {
  public:
   explicit NotedInterruptions(platform::Host& host) : host_(host) { host_.noteInterruptions(true); }
@@ -61,23 +59,23 @@ void RunSequence::printBanner() {
 }
 
 void RunSequence::writeBatchFile() {
-  checkBreak(run_, at(4));
+  checkBreak(run_, QuildStatement::OpenFiles);
   const Int16 listing = run_.files.nextFileNumber();
   run_.files.openForReading(concat(settings_.uploadDir, settings_.listName), listing);
   const Int16 batch = run_.files.nextFileNumber();
   run_.files.openForWriting(settings_.batchName, batch);
-  checkBreak(run_, at(5));
+  checkBreak(run_, QuildStatement::WriteHeaderLine);
   if (!settings_.headerLine.empty()) run_.files.writeLine(batch, settings_.headerLine);
   EntryWriter entries(settings_, words_);
   Text line;
   while (run_.files.atEnd(listing) == Int16(0)) {
-    checkBreak(run_, at(6));
+    checkBreak(run_, QuildStatement::ReadListingLine);
     run_.files.readLine(listing, line);
     entries.writeEntryCommands(run_, line, batch);
   }
-  checkBreak(run_, at(7));
+  checkBreak(run_, QuildStatement::WriteLastLine);
   run_.files.writeLine(batch, concat(concat("DEL ", settings_.uploadDir), settings_.listName));
-  checkBreak(run_, at(8));
+  checkBreak(run_, QuildStatement::CloseFiles);
   batchFile_ = run_.files.identity(batch);
   run_.files.closeFile(batch);
   run_.files.closeFile(listing);
@@ -93,11 +91,11 @@ void RunSequence::checkBatchFile() {
 }
 
 void RunSequence::execute() {
-  checkBreak(run_, at(1));
+  checkBreak(run_, QuildStatement::Banner);
   printBanner();
-  checkBreak(run_, at(2));
+  checkBreak(run_, QuildStatement::ReadControlFile);
   readControlFile(run_, words_, settings_);
-  checkBreak(run_, at(3));
+  checkBreak(run_, QuildStatement::ProbeListing);
   Int16 found;
   fileExists(run_.host, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))), found);
   if (found == Int16(0)) {
@@ -106,7 +104,7 @@ void RunSequence::execute() {
     run_.console.printLine("");
     endRun();
   }
-  checkBreak(run_, at(12));
+  checkBreak(run_, QuildStatement::HoldBatchFolder);
   const BatchLock lock(run_, settings_.batchName);
   writeBatchFile();
   if (dryRun_) {
@@ -114,7 +112,7 @@ void RunSequence::execute() {
     run_.console.endLine();
     endRun();
   }
-  checkBreak(run_, at(9));
+  checkBreak(run_, QuildStatement::RunBatchFile);
   checkBatchFile();
   int status = kDone;
   {
@@ -122,12 +120,12 @@ void RunSequence::execute() {
     // only is noted, so that the batch file never outlives the run.
     const NotedInterruptions noted(run_.host);
     const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
-    checkBreak(run_, at(10));
+    checkBreak(run_, QuildStatement::RemoveBatchFile);
     removeFile(run_, settings_.batchName);
     status = statusAfter(ran, run_.host.interruption());
   }
   if (status > 128) reportInterruption(status);
-  checkBreak(run_, at(11));
+  checkBreak(run_, QuildStatement::EndRun);
   endRun(status);
 }
 

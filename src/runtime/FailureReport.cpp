@@ -23,10 +23,10 @@ ModuleRecord recordOf(Module module) {
 }  // namespace
 
 std::string failureReport(std::uint8_t number, Location where) {
-  const ModuleRecord record = recordOf(where.module);
+  const ModuleRecord record = recordOf(where.module());
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", record.segment,
-                static_cast<unsigned>((record.firstStatement + where.statement * 0x17u) & 0xFFFFu));
+                static_cast<unsigned>((record.firstStatement + where.statement() * 0x17u) & 0xFFFFu));
   std::string report = "\r\n";
   report += messageFor(number);
   report += " in line 0 of module ";

@@ -12,7 +12,6 @@ namespace quild {
 
 namespace {
 
-constexpr Location at(std::uint16_t statement) { return {Module::Parser, statement}; }
 constexpr char kBlank = ' ';
 
 }  // namespace
@@ -30,13 +29,13 @@ constexpr char kBlank = ' ';
 // last block is read whole and the bits past the end dropped.
 void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words) {
   static_assert(kSlack >= 64);
-  checkBreak(run, at(1));
+  checkBreak(run, ParserStatement::TakeLine);
   const std::string_view codes = line.view();
   int count = 0;
   // Opens the next slot, holding the word from `start` to `end`; inline,
   // since it is called for every word from three places.
   const auto fill = [&](std::size_t start, std::size_t end) __attribute__((always_inline)) {
-    checkBreak(run, at(2));
+    checkBreak(run, ParserStatement::OpenSlot);
     if (++count == WordTable::kSlots) {
       wordCount = Int16(WordTable::kSlots);
       raise(Error::SubscriptOutOfRange);
@@ -70,7 +69,7 @@ void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words)
   }
   if (goesOn) fill(open, codes.size());
   if (!codes.empty() && codes.back() == kBlank) {
-    checkBreak(run, at(2));
+    checkBreak(run, ParserStatement::OpenSlot);
     if (++count == WordTable::kSlots) {
       wordCount = Int16(WordTable::kSlots);
       raise(Error::SubscriptOutOfRange);
@@ -78,7 +77,7 @@ void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words)
     words[count].clear();
   }
   wordCount = Int16(static_cast<std::int16_t>(count));
-  checkBreak(run, at(3));
+  checkBreak(run, ParserStatement::EmptyLine);
   line.clear();
 }
 

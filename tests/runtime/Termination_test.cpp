@@ -38,11 +38,11 @@ struct TerminalRun {
   void run(const std::function<void()>& afterFirst = [] {}) {
     RunContext context(host);
     runToEnd(context, [&] {
-      checkBreak(context, {Module::Quild, 1});
+      checkBreak(context, QuildStatement::Banner);
       ++statementsRun;
       context.console.printText("line");
       afterFirst();
-      checkBreak(context, {Module::Quild, 2});
+      checkBreak(context, QuildStatement::ReadControlFile);
       ++statementsRun;
       context.console.endLine();
     });

@@ -64,7 +64,7 @@ TEST_F(WordSplitterTest, FiftyWordsFitAFiftyFirstSlotDoesNot) {
   EXPECT_EQ(split("   " + fifty).size(), 50u);
   for (const std::string& line : {fifty + " ", fifty + " w51", fifty + "    "}) {
     EXPECT_EQ(failureOf([&] { split(line); }), 9);
-    EXPECT_EQ(run.context().location.module, Module::Parser);
+    EXPECT_EQ(run.context().location.module(), Module::Parser);
     EXPECT_EQ(words[50].bytes(), "w50");
   }
 }
