@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild::platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Host.h"
+#include "platform/Disk.h"
 #include "platform/NameMapper.h"
 
 namespace quild::platform {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild::platform {
 

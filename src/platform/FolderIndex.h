@@ -9,7 +9,7 @@
 #include "platform/Descriptor.h"
 #include "platform/FoldedNames.h"
 #include "platform/FolderWatch.h"
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild::platform {
 

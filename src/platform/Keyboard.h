@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/Host.h"
+#include "platform/Keys.h"
 
 namespace quild::platform {
 

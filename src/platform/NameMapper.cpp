@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DosNames.h"
 #include "platform/FolderEntries.h"
 
 namespace quild::platform {

@@ -7,7 +7,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/FolderIndex.h"
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild::platform {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Host.h"
+#include "platform/Programs.h"
 
 namespace quild::platform {
 
