@@ -6,8 +6,8 @@
 
 namespace quild {
 
-BatchLock::BatchLock(RunContext& run, const Text& batchName) : host_(run.host) {
-  const auto held = host_.holdFolderOf(normaliseName(batchName, host_).view());
+BatchLock::BatchLock(RunContext& run, const Text& batchName) : handles_(run.handles) {
+  const auto held = run.disk.holdFolderOf(normaliseName(batchName, run.disk).view());
   if (held.error != platform::DosError::None) {
     if (const auto failure = failureFor(Operation::Hold, held.error)) raise(*failure);
     // Held already: by another run.
@@ -18,6 +18,6 @@ BatchLock::BatchLock(RunContext& run, const Text& batchName) : host_(run.host) {
   handle_ = held.handle;
 }
 
-BatchLock::~BatchLock() { host_.close(handle_); }
+BatchLock::~BatchLock() { handles_.close(handle_); }
 
 }  // namespace quild

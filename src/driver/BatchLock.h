@@ -20,7 +20,7 @@ class BatchLock {
   BatchLock& operator=(const BatchLock&) = delete;
 
  private:
-  platform::Host& host_;
+  platform::Handles& handles_;
   int handle_ = -1;
 };
 

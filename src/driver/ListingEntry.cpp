@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DosNames.h"
 #include "runtime/Termination.h"
 
 namespace quild {

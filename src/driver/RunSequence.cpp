@@ -43,10 +43,10 @@ int RunSequence::statusAfter(const platform::ProgramResult& ran, int noted) {
 void RunSequence::reportInterruption(int status) {
   const std::string listing = settings_.uploadDir.bytes() + settings_.listName.bytes();
   std::string said = "quild: " + settings_.batchName.bytes() + " was interrupted (status " + std::to_string(status) + ")";
-  if (run_.host.inspect(listing, false).kind == platform::FileKind::File) {
+  if (run_.disk.inspect(listing, false).kind == platform::FileKind::File) {
     said += "; " + listing + " still lists every entry, the ones already hatched included";
   }
-  run_.host.writeError(said + "\n");
+  run_.terminal.writeError(said + "\n");
 }
 
 void RunSequence::printBanner() {
@@ -84,7 +84,7 @@ void RunSequence::writeBatchFile() {
 // The interpreter opens the batch file by its name again: that name must
 // still lead to the very file written here, not to one put in its place.
 void RunSequence::checkBatchFile() {
-  const platform::FileInfo now = run_.host.inspect(normaliseName(settings_.batchName, run_.host).view(), false);
+  const platform::FileInfo now = run_.disk.inspect(normaliseName(settings_.batchName, run_.disk).view(), false);
   if (now.kind == platform::FileKind::Device) return;
   if (now.error != platform::DosError::None) raiseRefusal<Operation::Recheck>(now.error);
   if (now.kind != platform::FileKind::File || now.id != batchFile_) raise(Error::PathFileAccessError);
@@ -97,7 +97,7 @@ void RunSequence::execute() {
   readControlFile(run_, words_, settings_);
   checkBreak(run_, QuildStatement::ProbeListing);
   Int16 found;
-  fileExists(run_.host, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))), found);
+  fileExists(run_.disk, run_.handles, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))), found);
   if (found == Int16(0)) {
     run_.console.printLine("No file listing found.  Nothing to do here.");
     run_.console.printLine("Program terminating normaly.");

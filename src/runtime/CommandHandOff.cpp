@@ -11,11 +11,11 @@ constexpr std::size_t kLongestCommand = 124;
 constexpr std::string_view kComspec = "COMSPEC=";
 
 // The first entry spelled exactly "COMSPEC=" names the interpreter.
-std::string interpreterPath(platform::Host& host) {
-  for (const auto& entry : host.environment()) {
+std::string interpreterPath(const std::vector<std::string>& environment, platform::Programs& programs) {
+  for (const auto& entry : environment) {
     if (entry.compare(0, kComspec.size(), kComspec) == 0) return entry.substr(kComspec.size());
   }
-  return host.bundledInterpreter();
+  return programs.bundledInterpreter();
 }
 
 }  // namespace
@@ -24,14 +24,14 @@ platform::ProgramResult runBatch(RunContext& run, const Text& commandText) {
   if (commandText.size() > kLongestCommand) raise(Error::IllegalFunctionCall);
   std::vector<std::string> arguments;
   if (!commandText.empty()) arguments = {"/C", commandText.bytes()};
-  const std::string interpreter = interpreterPath(run.host);
+  const std::string interpreter = interpreterPath(run.host.environment(), run.programs);
 
   // The interpreter finds the terminal as it was before the run, and our
   // output continues below whatever it writes.
   run.console.release();
-  run.host.releaseKeyboard();
-  const platform::ProgramResult ran = run.host.runProgram(interpreter, arguments, run.host.environment(), {});
-  run.host.takeKeyboard();
+  run.keyboard.releaseKeyboard();
+  const platform::ProgramResult ran = run.programs.runProgram(interpreter, arguments, run.host.environment(), {});
+  run.keyboard.takeKeyboard();
   run.console.reclaim();
 
   if (ran.error != platform::DosError::None) raiseRefusal<Operation::Start>(ran.error);

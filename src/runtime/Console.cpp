@@ -23,16 +23,16 @@ bool startsNewLine(const Sink& sink, std::size_t itemSize) {
 
 }  // namespace
 
-Console::Console(platform::Host& host, std::unique_ptr<ConsoleSink> sink)
-    : host_(host), sink_(std::move(sink)), redirected_(dynamic_cast<RedirectedOutput*>(sink_.get())) {
+Console::Console(platform::Terminal& terminal, std::unique_ptr<ConsoleSink> sink)
+    : terminal_(terminal), sink_(std::move(sink)), redirected_(dynamic_cast<RedirectedOutput*>(sink_.get())) {
   sink_->takeOver(pending_);
 }
 
 Console::~Console() { release(); }
 
-std::unique_ptr<ConsoleSink> Console::sinkFor(platform::Host& host) {
-  if (!host.isConsole(platform::StdHandle::Output)) return std::make_unique<RedirectedOutput>();
-  return Screen::onTerminal(host);
+std::unique_ptr<ConsoleSink> Console::sinkFor(platform::Terminal& terminal) {
+  if (!terminal.isConsole(platform::StdHandle::Output)) return std::make_unique<RedirectedOutput>();
+  return Screen::onTerminal(terminal);
 }
 
 void Console::printNumber(Int16 number) {
@@ -101,7 +101,7 @@ void Console::printLine(std::initializer_list<PaddedPart> pieces) {
 
 void Console::echo(std::string_view bytes) {
   if (!printerEcho_ || !sink_->onScreen()) return;
-  if (host_.printerWrite(bytes) != platform::DosError::None) {
+  if (terminal_.printerWrite(bytes) != platform::DosError::None) {
     printerEcho_ = false;
     raise(Error::DeviceTimeout);
   }
@@ -123,7 +123,7 @@ void Console::show(std::string_view bytes) {
 
 void Console::flush() {
   if (pending_.empty()) return;
-  host_.writeOutput(pending_.view());
+  terminal_.writeOutput(pending_.view());
   pending_.clear();
 }
 
@@ -132,7 +132,7 @@ void Console::release() {
   sink_->giveBack(pending_);
   flush();
   // The screen is as it was found: nothing for a signal to put back.
-  if (sink_->onScreen()) host_.screenChanged(false);
+  if (sink_->onScreen()) terminal_.screenChanged(false);
   released_ = true;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Host.h"
+#include "platform/Terminal.h"
 #include "runtime/ConsoleSink.h"
 #include "runtime/Int16.h"
 #include "runtime/Text.h"
@@ -19,13 +19,13 @@ class RedirectedOutput;
 // standard output in large pieces.
 class Console {
  public:
-  Console(platform::Host& host, std::unique_ptr<ConsoleSink> sink);
+  Console(platform::Terminal& terminal, std::unique_ptr<ConsoleSink> sink);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // The sink that fits the host's standard output.
-  static std::unique_ptr<ConsoleSink> sinkFor(platform::Host& host);
+  // The sink that fits the terminal's standard output.
+  static std::unique_ptr<ConsoleSink> sinkFor(platform::Terminal& terminal);
 
   void printText(const Text& text) { printText(text.view()); }
   void printText(const char* text) { printText(std::string_view(text)); }
@@ -61,7 +61,7 @@ class Console {
   void show(std::string_view bytes);
   void echo(std::string_view bytes);
 
-  platform::Host& host_;
+  platform::Terminal& terminal_;
   std::unique_ptr<ConsoleSink> sink_;
   // The same sink when it is redirected output, which takes whole runs of
   // characters rather than one virtual call for each.

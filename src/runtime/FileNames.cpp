@@ -1,4 +1,5 @@
 #include "runtime/FileNames.h"
+#include "platform/DosNames.h"
 
 #include <string>
 #include <vector>
@@ -58,10 +59,10 @@ class Parts {
 
 }  // namespace
 
-Text normaliseName(const Text& name, platform::Host& host) {
+Text normaliseName(const Text& name, platform::Disk& disk) {
   const std::string upper(upperCase(name).view());
   std::string_view rest = upper;
-  char drive = host.currentDrive();
+  char drive = disk.currentDrive();
   if (rest.size() >= 2 && rest[1] == ':') {
     drive = rest[0];
     rest.remove_prefix(2);
@@ -70,7 +71,7 @@ Text normaliseName(const Text& name, platform::Host& host) {
   char root = '\\';
   if (rest.empty() || !isSeparator(rest.front())) {
     // The system's own current directory is valid to it as it stands.
-    const auto current = host.currentDirectory(drive);
+    const auto current = disk.currentDirectory(drive);
     if (!current) raise(Error::DeviceUnavailable);
     if (!current->empty()) parts.take(*current + "\\", false);
   } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Host.h"
+#include "platform/Disk.h"
 #include "runtime/Text.h"
 
 namespace quild {
@@ -10,7 +10,7 @@ namespace quild {
 // eight characters and a three-character extension. "Bad file name" for a name
 // that cannot be brought into that form, "Device unavailable" for a drive that
 // does not exist. "*" and "?" pass: removal uses them as patterns.
-Text normaliseName(const Text& name, platform::Host& host);
+Text normaliseName(const Text& name, platform::Disk& disk);
 
 // Whether the last part of a normalised name holds "*" or "?".
 bool hasPattern(const Text& normalisedName);

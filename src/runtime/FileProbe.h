@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/Host.h"
+#include "platform/Disk.h"
+#include "platform/Handles.h"
 #include "runtime/Int16.h"
 #include "runtime/Text.h"
 
@@ -10,6 +11,6 @@ namespace quild {
 // read now: -1 or 0 in `found`. Only a missing file, folder or drive is 0; a
 // file that is there but cannot be read (a link, a folder, no right to read)
 // ends the run with "Path/File access error", a device error with its own.
-void fileExists(platform::Host& host, const Text& name, Int16& found);
+void fileExists(platform::Disk& disk, platform::Handles& handles, const Text& name, Int16& found);
 
 }  // namespace quild

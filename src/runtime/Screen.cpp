@@ -8,22 +8,25 @@ namespace quild {
 
 namespace {
 
-std::optional<ScreenModel::Position> cursorOf(platform::Host& host) {
-  const auto found = host.cursorPosition();
+std::optional<ScreenModel::Position> cursorOf(platform::Terminal& terminal) {
+  const auto found = terminal.cursorPosition();
   if (!found) return std::nullopt;
   return ScreenModel::Position{found->first, found->second};
 }
 
-ScreenModel modelOf(platform::Host& host) {
-  const platform::TerminalSize size = host.terminalSize();
-  return ScreenModel(size.columns, size.rows, cursorOf(host));
+ScreenModel modelOf(platform::Terminal& terminal) {
+  const platform::TerminalSize size = terminal.terminalSize();
+  return ScreenModel(size.columns, size.rows, cursorOf(terminal));
 }
 
 }  // namespace
 
-Screen::Screen(platform::Host& host) : host_(host), utf8_(host.utf8Terminal()), model_(modelOf(host)) {}
+Screen::Screen(platform::Terminal& terminal)
+    : host_(terminal), utf8_(terminal.utf8Terminal()), model_(modelOf(terminal)) {}
 
-std::unique_ptr<ConsoleSink> Screen::onTerminal(platform::Host& host) { return std::make_unique<Screen>(host); }
+std::unique_ptr<ConsoleSink> Screen::onTerminal(platform::Terminal& terminal) {
+  return std::make_unique<Screen>(terminal);
+}
 
 void Screen::put(unsigned char code, ConsoleBytes& out) {
   model_.put(code, actions_);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Host.h"
+#include "platform/Terminal.h"
 #include "runtime/ConsoleSink.h"
 #include "runtime/ScreenModel.h"
 
@@ -16,9 +16,9 @@ namespace quild {
 // a cursor move only where the terminal's cursor is not already in place.
 class Screen final : public ConsoleSink {
  public:
-  explicit Screen(platform::Host& host);
+  explicit Screen(platform::Terminal& terminal);
 
-  static std::unique_ptr<ConsoleSink> onTerminal(platform::Host& host);
+  static std::unique_ptr<ConsoleSink> onTerminal(platform::Terminal& terminal);
 
   bool onScreen() const override { return true; }
   int lineWidth() const override { return model_.columns(); }
@@ -36,7 +36,7 @@ class Screen final : public ConsoleSink {
   void render(ScreenModel::Bell, ConsoleBytes& out);
   void moveCursor(ScreenModel::Position to, ConsoleBytes& out);
 
-  platform::Host& host_;
+  platform::Terminal& host_;
   const bool utf8_;
   ScreenModel model_;
   ScreenModel::Actions actions_;

@@ -16,7 +16,7 @@ bool validNumber(Int16 number) { return number >= Int16(1) && number <= Int16(25
 
 }  // namespace
 
-TextFiles::TextFiles(platform::Host& host) : host_(host) {}
+TextFiles::TextFiles(platform::Disk& disk, platform::Handles& handles) : disk_(disk), handles_(handles) {}
 
 TextFiles::~TextFiles() { closeAll(); }
 
@@ -28,7 +28,7 @@ Int16 TextFiles::nextFileNumber() const {
 
 Text TextFiles::checkedName(const Text& name, Int16 number) const {
   if (name.empty()) raise(Error::BadFileNameOrNumber);
-  Text normalised = normaliseName(name, host_);
+  Text normalised = normaliseName(name, disk_);
   if (hasPattern(normalised)) raise(Error::BadFileName);
   if (!validNumber(number)) raise(Error::BadFileNameOrNumber);
   if (files_[static_cast<std::size_t>(number.value())]) raise(Error::FileAlreadyOpen);
@@ -40,14 +40,14 @@ void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opene
     files_[static_cast<std::size_t>(number.value())] =
         std::make_unique<OpenFile>(OpenFile{mode, opened.handle, opened.isDevice, opened.id, name, {}});
   } catch (const std::bad_alloc&) {
-    host_.close(opened.handle);
+    handles_.close(opened.handle);
     raise(Error::OutOfMemory);
   }
 }
 
 void TextFiles::openForReading(const Text& name, Int16 number) {
   const Text normalised = checkedName(name, number);
-  const auto opened = host_.open(normalised.view());
+  const auto opened = disk_.open(normalised.view());
   if (opened.error != DosError::None) raiseRefusal<Operation::Read>(opened.error);
   enter(number, Mode::Reading, opened, normalised);
 }
@@ -57,7 +57,7 @@ void TextFiles::openForWriting(const Text& name, Int16 number) {
   if (holdsOpen(normalised)) raise(Error::FileAlreadyOpen);
   // Made new every time, so that nothing of another file, nor a file that a
   // link at its name leads to, is ever written.
-  const auto opened = host_.createNew(normalised.view());
+  const auto opened = disk_.createNew(normalised.view());
   if (opened.error != DosError::None) raiseRefusal<Operation::Create>(opened.error);
   enter(number, Mode::Writing, opened, normalised);
 }
@@ -70,7 +70,7 @@ TextFiles::OpenFile& TextFiles::fileFor(Int16 number) {
 bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
   if (file.ended) return false;
   if (file.next == file.held) {
-    const auto got = host_.read(file.handle, std::span(file.buffer.data(), kBufferSize));
+    const auto got = handles_.read(file.handle, std::span(file.buffer.data(), kBufferSize));
     if (got.error != DosError::None) raiseRefusal<Operation::Transfer>(got.error);
     file.held = got.count;
     file.next = 0;
@@ -217,11 +217,11 @@ void TextFiles::writeFullBuffer(Int16 number, OpenFile& file) {
 
 // The first `count` bytes of the buffer, to the file.
 void TextFiles::writeHeld(Int16 number, OpenFile& file, std::size_t count) {
-  const auto written = host_.write(file.handle, std::string_view(file.buffer.data(), count));
+  const auto written = handles_.write(file.handle, std::string_view(file.buffer.data(), count));
   if (written.error != DosError::None) raiseRefusal<Operation::Transfer>(written.error);
   if (written.count < count) {
     // The bytes that found room stay; the file is closed at once.
-    host_.close(file.handle);
+    handles_.close(file.handle);
     files_[static_cast<std::size_t>(number.value())].reset();
     raise(Error::DiskFull);
   }
@@ -231,7 +231,7 @@ void TextFiles::closeFile(Int16 number) {
   if (!validNumber(number) || !files_[static_cast<std::size_t>(number.value())]) return;
   auto& slot = files_[static_cast<std::size_t>(number.value())];
   if (slot->mode == Mode::Writing) flushBuffer(number, *slot);
-  const DosError closed = host_.close(slot->handle);
+  const DosError closed = handles_.close(slot->handle);
   slot.reset();
   if (closed != DosError::None) raiseRefusal<Operation::Transfer>(closed);
 }
@@ -244,7 +244,7 @@ void TextFiles::closeAll() {
     } catch (const Failure&) {
       // The run is ending already; the file is closed whatever its write said.
       if (files_[number]) {
-        host_.close(files_[number]->handle);
+        handles_.close(files_[number]->handle);
         files_[number].reset();
       }
     }

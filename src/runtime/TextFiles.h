@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Host.h"
+#include "platform/Disk.h"
+#include "platform/Handles.h"
 #include "runtime/Int16.h"
 #include "runtime/ShortCopy.h"
 #include "runtime/Text.h"
@@ -20,7 +21,7 @@ class TextFiles {
   static constexpr std::size_t kBufferSize = 512;
   static constexpr std::size_t kLongestLine = 32766;
 
-  explicit TextFiles(platform::Host& host);
+  TextFiles(platform::Disk& disk, platform::Handles& handles);
   ~TextFiles();
   TextFiles(const TextFiles&) = delete;
   TextFiles& operator=(const TextFiles&) = delete;
@@ -169,7 +170,8 @@ class TextFiles {
   void writeFullBuffer(Int16 number, OpenFile& file);
   void writeHeld(Int16 number, OpenFile& file, std::size_t count);
 
-  platform::Host& host_;
+  platform::Disk& disk_;
+  platform::Handles& handles_;
   // Indexed by file number; 0 is never used.
   std::array<std::unique_ptr<OpenFile>, 256> files_;
 };
