@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Host.h"
 #include "command/Words.h"
+#include "platform/DosNames.h"
 
 namespace quild::command {
 

@@ -3,7 +3,8 @@
 #include <map>
 #include <string>
 
-#include "platform/Host.h"
+#include "platform/DosNames.h"
+#include "platform/HostTypes.h"
 
 namespace quild::command {
 

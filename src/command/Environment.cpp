@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Host.h"
+#include "platform/DosNames.h"
 
 namespace quild::command {
 

@@ -39,10 +39,10 @@ void Interpreter::runCommand(std::string_view line) {
 }
 
 void Interpreter::runInput() {
-  const bool terminal = session_.host.isConsole(platform::StdHandle::Input);
+  const bool terminal = session_.terminal.isConsole(platform::StdHandle::Input);
   while (!session_.exitRequested && session_.host.interruption() == 0) {
     if (terminal && session_.echo) session_.write("\r\n" + session_.prompt());
-    const auto line = session_.host.readInputLine();
+    const auto line = session_.keys.readInputLine();
     if (!line) {
       if (terminal) session_.write("\r\n");
       return;
@@ -61,7 +61,7 @@ void Interpreter::runBatch(BatchCall call) {
   while (next && !session_.exitRequested && session_.host.interruption() == 0) {
     const BatchCall current = std::move(*next);
     next.reset();
-    const FileBytes file = readWholeFile(session_.host, current.hostPath);
+    const FileBytes file = readWholeFile(session_.disk, session_.handles, current.hostPath);
     if (file.error != platform::DosError::None) {
       session_.refuse("Batch file missing");
       break;
@@ -99,7 +99,7 @@ void Interpreter::execute(std::string_view text) {
   }
   if (line->command.empty()) return;
   if (const Builtin* builtin = findBuiltin(line->command)) {
-    Redirection redirection(session_.host);
+    Redirection redirection(session_.disk, session_.handles);
     if (const auto refusal = redirection.open(session_, *line)) {
       if (builtin->notRun) builtin->notRun(session_, line->tail, *refusal);
       return;
@@ -109,7 +109,7 @@ void Interpreter::execute(std::string_view text) {
     session_.output = -1;
     return;
   }
-  const auto program = findProgram(line->command, session_.environment, session_.host);
+  const auto program = findProgram(line->command, session_.environment, session_.disk);
   if (!program) {
     session_.refuse("Bad command or file name");
   } else if (program->batch) {
@@ -138,9 +138,9 @@ void Interpreter::startBatch(const CommandLine& line, const Program& program) {
 void Interpreter::startProgram(const CommandLine& line, const Program& program) {
   platform::ProgramResult ran;
   {
-    Redirection redirection(session_.host);
+    Redirection redirection(session_.disk, session_.handles);
     if (redirection.open(session_, line)) return;
-    ran = session_.host.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
+    ran = session_.programs.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
                                    redirection.handles());
   }
   if (ran.error != platform::DosError::None) {

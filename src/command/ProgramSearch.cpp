@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command/DosNames.h"
+#include "platform/DosNames.h"
 
 namespace quild::command {
 
@@ -43,29 +44,29 @@ std::vector<Folder> pathFolders(const Environment& environment) {
 }
 
 // A program may be a link to one, as an installed program often is.
-std::optional<std::string> fileIn(const Folder& folder, std::string_view name, platform::Host& host) {
+std::optional<std::string> fileIn(const Folder& folder, std::string_view name, platform::Disk& disk) {
   const std::string full = folder.host ? folder.name + "/" + std::string(name) : joinName(folder.name, name);
-  const platform::FileInfo found = host.inspect(full, true);
+  const platform::FileInfo found = disk.inspect(full, true);
   if (found.error != platform::DosError::None || found.kind != platform::FileKind::File) return std::nullopt;
   return found.path;
 }
 
-std::optional<Program> searchFolder(const Folder& folder, const std::vector<std::string>& names, platform::Host& host) {
+std::optional<Program> searchFolder(const Folder& folder, const std::vector<std::string>& names, platform::Disk& disk) {
   for (const auto& name : names) {
-    if (auto path = fileIn(folder, name, host)) return Program{std::move(*path), isBatchName(name)};
+    if (auto path = fileIn(folder, name, disk)) return Program{std::move(*path), isBatchName(name)};
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<Program> findProgram(std::string_view word, const Environment& environment, platform::Host& host) {
+std::optional<Program> findProgram(std::string_view word, const Environment& environment, platform::Disk& disk) {
   const auto tried = candidates(lastPart(word));
   const std::string_view given = folderPart(word);
-  if (!given.empty()) return searchFolder({std::string(given)}, tried, host);
-  if (auto found = searchFolder({}, tried, host)) return found;
+  if (!given.empty()) return searchFolder({std::string(given)}, tried, disk);
+  if (auto found = searchFolder({}, tried, disk)) return found;
   for (const auto& folder : pathFolders(environment)) {
-    if (auto found = searchFolder(folder, tried, host)) return found;
+    if (auto found = searchFolder(folder, tried, disk)) return found;
   }
   return std::nullopt;
 }

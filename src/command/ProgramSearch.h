@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "command/Environment.h"
-#include "platform/Host.h"
+#include "platform/Disk.h"
 
 namespace quild::command {
 
@@ -20,6 +20,6 @@ struct Program {
 // the current folder and then in each folder of PATH. PATH holds DOS folders
 // separated by ";", or, when it holds no ";" and starts with "/", host folders
 // separated by ":".
-std::optional<Program> findProgram(std::string_view word, const Environment& environment, platform::Host& host);
+std::optional<Program> findProgram(std::string_view word, const Environment& environment, platform::Disk& disk);
 
 }  // namespace quild::command

@@ -12,7 +12,7 @@ namespace quild::command {
 // lives (NUL discards, CON is the terminal).
 class Redirection {
  public:
-  explicit Redirection(platform::Host& host) : host_(host) {}
+  Redirection(platform::Disk& disk, platform::Handles& files) : disk_(disk), files_(files) {}
   ~Redirection();
   Redirection(const Redirection&) = delete;
   Redirection& operator=(const Redirection&) = delete;
@@ -24,7 +24,8 @@ class Redirection {
   platform::StandardHandles handles() const { return handles_; }
 
  private:
-  platform::Host& host_;
+  platform::Disk& disk_;
+  platform::Handles& files_;
   platform::StandardHandles handles_;
 };
 

@@ -2,13 +2,20 @@
 
 namespace quild::command {
 
-Session::Session(platform::Host& host) : host(host), environment(host.environment()) {}
+Session::Session(platform::Host& host)
+    : host(host),
+      disk(host),
+      handles(host),
+      terminal(host),
+      keys(host),
+      programs(host),
+      environment(host.environment()) {}
 
 void Session::write(std::string_view bytes) {
   if (output < 0) {
-    host.writeOutput(bytes);
+    terminal.writeOutput(bytes);
   } else {
-    host.write(output, bytes);
+    handles.write(output, bytes);
   }
 }
 
@@ -26,12 +33,12 @@ void Session::refuse(std::string_view line) {
 void Session::warn(std::string_view line) {
   std::string bytes(line);
   bytes += '\n';
-  host.writeError(bytes);
+  terminal.writeError(bytes);
 }
 
 std::string Session::prompt() {
-  const char drive = host.currentDrive();
-  return std::string(1, drive) + ":\\" + host.currentDirectory(drive).value_or("") + ">";
+  const char drive = disk.currentDrive();
+  return std::string(1, drive) + ":\\" + disk.currentDirectory(drive).value_or("") + ">";
 }
 
 }  // namespace quild::command

@@ -27,6 +27,11 @@ struct Session {
   std::string prompt();
 
   platform::Host& host;
+  platform::Disk& disk;
+  platform::Handles& handles;
+  platform::Terminal& terminal;
+  platform::Keys& keys;
+  platform::Programs& programs;
   Environment environment;
   bool echo = true;
   bool exitRequested = false;

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Host.h"
+#include "platform/Disk.h"
+#include "platform/Handles.h"
 
 namespace quild::command {
 
@@ -13,6 +14,6 @@ struct FileBytes {
 };
 
 // All bytes of the file `name`, read through the host layer.
-FileBytes readWholeFile(platform::Host& host, std::string_view name);
+FileBytes readWholeFile(platform::Disk& disk, platform::Handles& handles, std::string_view name);
 
 }  // namespace quild::command

@@ -7,6 +7,7 @@
 #include "command/Interpreter.h"
 #include "command/Options.h"
 #include "command/Session.h"
+#include "platform/DosNames.h"
 #include "platform/Host.h"
 #include "platform/PosixHost.h"
 
