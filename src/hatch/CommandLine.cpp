@@ -1,6 +1,6 @@
 #include "hatch/CommandLine.h"
 
-#include "platform/Host.h"
+#include "platform/DosNames.h"
 
 namespace quild::hatch {
 

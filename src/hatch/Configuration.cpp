@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "hatch/Words.h"
-#include "platform/Host.h"
+#include "platform/DosNames.h"
 
 namespace quild::hatch {
 

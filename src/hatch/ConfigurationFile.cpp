@@ -8,8 +8,8 @@ namespace quild::hatch {
 
 using platform::DosError;
 
-Result<Configuration> readConfiguration(platform::Host& host, const std::string& name) {
-  const platform::OpenResult opened = host.open(name);
+Result<Configuration> readConfiguration(platform::Disk& disk, platform::Handles& handles, const std::string& name) {
+  const platform::OpenResult opened = disk.open(name);
   if (opened.error != DosError::None) {
     return Problem{"cannot read the configuration " + name + " (" + reasonText(opened.error) + ")"};
   }
@@ -17,12 +17,12 @@ Result<Configuration> readConfiguration(platform::Host& host, const std::string&
   std::array<char, 4096> chunk{};
   DosError error = opened.isDevice ? DosError::AccessDenied : DosError::None;
   while (error == DosError::None) {
-    const platform::IoResult got = host.read(opened.handle, chunk);
+    const platform::IoResult got = handles.read(opened.handle, chunk);
     error = got.error;
     if (error != DosError::None || got.count == 0) break;
     bytes.append(chunk.data(), got.count);
   }
-  host.close(opened.handle);
+  handles.close(opened.handle);
   if (error != DosError::None) return Problem{"cannot read the configuration " + name + " (" + reasonText(error) + ")"};
   auto parsed = parseConfiguration(name, bytes);
   if (auto* fault = std::get_if<ConfigurationError>(&parsed)) return Problem{std::move(fault->message)};

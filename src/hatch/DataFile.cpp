@@ -4,6 +4,7 @@
 
 #include "hatch/Crc32.h"
 #include "hatch/Reasons.h"
+#include "platform/DosNames.h"
 
 namespace quild::hatch {
 
@@ -34,10 +35,11 @@ bool listablePath(std::string_view path) {
   return true;
 }
 
-Result<DataFile> readDataFile(platform::Host& host, const std::optional<std::string>& folder, std::string_view name) {
+Result<DataFile> readDataFile(platform::Disk& disk, platform::Handles& handles, const std::optional<std::string>& folder,
+                              std::string_view name) {
   if (!platform::isPlainName(name)) return Problem{"not a plain DOS file name (8.3), which a TIC file can name"};
   const std::string fullName = inFolder(folder, name);
-  const platform::OpenResult opened = host.open(fullName);
+  const platform::OpenResult opened = disk.open(fullName);
   if (opened.error != DosError::None) {
     return Problem{"cannot read " + fullName + " (" + reasonText(opened.error) + ")"};
   }
@@ -53,7 +55,7 @@ Result<DataFile> readDataFile(platform::Host& host, const std::optional<std::str
   Crc32 crc;
   std::vector<char> chunk(kChunk);
   while (!problem) {
-    const platform::IoResult got = host.read(opened.handle, chunk);
+    const platform::IoResult got = handles.read(opened.handle, chunk);
     if (got.error != DosError::None) {
       problem = Problem{"cannot read " + fullName + " (" + reasonText(got.error) + ")"};
       break;
@@ -62,7 +64,7 @@ Result<DataFile> readDataFile(platform::Host& host, const std::optional<std::str
     crc.update(std::string_view(chunk.data(), got.count));
     file.size += got.count;
   }
-  host.close(opened.handle);
+  handles.close(opened.handle);
   if (problem) return *problem;
   file.crc = crc.value();
   return file;

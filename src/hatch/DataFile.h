@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "hatch/Problem.h"
-#include "platform/Host.h"
+#include "platform/Disk.h"
+#include "platform/Handles.h"
 
 namespace quild::hatch {
 
@@ -24,7 +25,8 @@ struct DataFile {
 // size and CRC are those of the bytes read through that one descriptor. Only
 // an ordinary file whose name on disk is a plain 8.3 name is taken, and only
 // when its path can stand on a line of a flow file.
-Result<DataFile> readDataFile(platform::Host& host, const std::optional<std::string>& folder, std::string_view name);
+Result<DataFile> readDataFile(platform::Disk& disk, platform::Handles& handles, const std::optional<std::string>& folder,
+                              std::string_view name);
 
 // Whether the host path `path` can stand on a line of a flow file: it begins
 // with "/" and holds no control code, which would break the line.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Host.h"
+#include "platform/DosNames.h"
 
 namespace quild::hatch {
 

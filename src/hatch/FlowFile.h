@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "hatch/Problem.h"
-#include "platform/Host.h"
+#include "platform/Handles.h"
+#include "platform/Spooling.h"
 
 namespace quild::hatch {
 
@@ -13,7 +14,7 @@ namespace quild::hatch {
 // the host path `path`, made when missing. What is there stays as it is,
 // other programs' lines included; a write that fails or stops short is cut
 // off again, so the file never keeps half a line of ours.
-std::optional<Problem> appendFlowLines(platform::Host& host, const std::string& path, std::string_view dataPath,
-                                       std::string_view ticPath);
+std::optional<Problem> appendFlowLines(platform::Spooling& spooling, platform::Handles& handles, const std::string& path,
+                                       std::string_view dataPath, std::string_view ticPath);
 
 }  // namespace quild::hatch

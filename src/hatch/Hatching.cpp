@@ -35,8 +35,8 @@ std::optional<std::string> configFromEnvironment(const std::vector<std::string>&
 
 // The host path of the folder that `name` (a statement's value) names; `what`
 // says which folder it is in the problem.
-Result<std::string> hostFolder(platform::Host& host, const std::string& name, const std::string& what) {
-  const platform::FileInfo info = host.inspect(name, true);
+Result<std::string> hostFolder(platform::Disk& disk, const std::string& name, const std::string& what) {
+  const platform::FileInfo info = disk.inspect(name, true);
   if (info.error != DosError::None) {
     return Problem{what + " " + name + " cannot be found (" + reasonText(info.error) + ")"};
   }
@@ -49,14 +49,14 @@ Result<std::string> hostFolder(platform::Host& host, const std::string& name, co
 
 int hatchFile(platform::Host& host, const HatchRequest& request) {
   const std::string configName = configurationName(request.config, configFromEnvironment(host.environment()));
-  const auto read = readConfiguration(host, configName);
+  const auto read = readConfiguration(host, host, configName);
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(host, problem->text);
   const Configuration& config = std::get<Configuration>(read);
   const std::string& file = request.file;
   const Area* area = config.area(request.area);
   if (!area) return failed(host, file + ": the area " + request.area + " is not configured in " + configName);
 
-  const auto data = readDataFile(host, config.files, file);
+  const auto data = readDataFile(host, host, config.files, file);
   if (const auto* problem = std::get_if<Problem>(&data)) return failed(host, file + ": " + problem->text);
   const auto outbound = hostFolder(host, config.outbound, "the outbound");
   if (const auto* problem = std::get_if<Problem>(&outbound)) return failed(host, file + ": " + problem->text);

@@ -47,7 +47,7 @@ LinkOutcome queueForLink(platform::Host& host, const Spool& spool, const FtnAddr
             : "cannot make the busy flag " + flag.path() + " (" + reasonText(raised) + ")";
     return withdrawn(host, ticPath, notQueued(link, why));
   }
-  const auto appended = appendFlowLines(host, place.folder + '/' + place.flowFile, spool.dataPath, ticPath);
+  const auto appended = appendFlowLines(host, host, place.folder + '/' + place.flowFile, spool.dataPath, ticPath);
   const DosError lowered = flag.lower();
   std::string flagStays;
   if (lowered != DosError::None) flagStays = "its busy flag " + flag.path() + " stays (" + reasonText(lowered) + ")";

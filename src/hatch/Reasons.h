@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild::hatch {
 
