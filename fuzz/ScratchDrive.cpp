@@ -39,8 +39,9 @@ ScratchDrive::ScratchDrive() : home_(std::filesystem::current_path()), root_(mad
   std::atexit(removeRoot);
   makeFolder("D");
   real_ = std::make_unique<platform::PosixHost>(
-      std::vector<std::string>{}, std::vector<std::string>{"QUILD_DRIVE_C=" + root_, "QUILD_DRIVE_D=" + path("D")});
-  quiet_ = std::make_unique<QuietHost>(*real_);
+      std::vector<std::string>{"QUILD_DRIVE_C=" + root_, "QUILD_DRIVE_D=" + path("D")});
+  terminal_.console = false;
+  terminal_.utf8 = false;
 }
 
 std::string ScratchDrive::path(std::string_view relative) const {

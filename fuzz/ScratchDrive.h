@@ -4,20 +4,28 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/QuietHost.h"
+#include "fuzz/NoPrograms.h"
 #include "platform/PosixHost.h"
+#include "runtime/RunContext.h"
+#include "support/FakeTerminal.h"
+#include "support/TestKeyboard.h"
 
 namespace quild::fuzz {
 
 // A folder of its own under /tmp for each fuzzing process, made drive C:, so
 // that every name a target opens lies inside it: the process stays outside
 // every drive, so C: is the current drive and its root the current directory.
-// Drive D: is its subfolder D; no other drive exists. Removed at exit.
+// Drive D: is its subfolder D; no other drive exists. Removed at exit. The
+// real host's files, with a terminal of its own: standard output counts as
+// redirected and is kept, and no key is ever typed, so a target runs
+// unattended and never touches the terminal.
 class ScratchDrive {
  public:
   static ScratchDrive& instance();
 
-  QuietHost& host() { return *quiet_; }
+  platform::Disk& disk() { return *real_; }
+  test::FakeTerminal& terminal() { return terminal_; }
+  RunContext::Roles roles() { return {*real_, *real_, terminal_, keyboard_, programs_, *real_}; }
   // Host paths below the folder, written as "A/B".
   void write(std::string_view relative, std::string_view bytes) const;
   std::string read(std::string_view relative) const;
@@ -43,7 +51,9 @@ class ScratchDrive {
   std::string home_;
   std::string root_;
   std::unique_ptr<platform::PosixHost> real_;
-  std::unique_ptr<QuietHost> quiet_;
+  test::FakeTerminal terminal_;
+  test::TestKeyboard keyboard_;
+  NoPrograms programs_;
 };
 
 }  // namespace quild::fuzz

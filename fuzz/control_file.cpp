@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   const std::string_view file(reinterpret_cast<const char*>(input), size);
   auto& drive = fuzz::ScratchDrive::instance();
   drive.write("QUILD.CTL", file);
-  auto& host = drive.host();
-  host.output.clear();
-  RunContext run(host);
+  auto& terminal = drive.terminal();
+  terminal.output.clear();
+  RunContext run(drive.roles(), {}, {});
   WordTable words;
   Settings settings;
 
@@ -97,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   switch (end) {
     case End::Returned:
       promise(run.files.nextFileNumber() == Int16(1), "the control file is closed when the reader returns");
-      checkSettings(settings, upperFile, host.output);
+      checkSettings(settings, upperFile, terminal.output);
       break;
     case End::Normal:
       promise(run.files.nextFileNumber() == Int16(1), "the control file is closed at an invalid command");
-      promise(host.output.find("Invalid Command, Terminating program!") != std::string::npos,
+      promise(terminal.output.find("Invalid Command, Terminating program!") != std::string::npos,
               "a control file that exists ends the reader only at an invalid command");
-      promise(host.output.find("  In line number") != std::string::npos, "an invalid command names its line");
+      promise(terminal.output.find("  In line number") != std::string::npos, "an invalid command names its line");
       break;
     case End::Failed:
       promise(failure == 5 || failure == 6 || failure == 9 || failure == 13 || failure == 14,

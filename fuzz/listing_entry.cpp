@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   const std::int16_t length = kLengths[input[0] % kLengths.size()];
   const std::string_view given(reinterpret_cast<const char*>(input + 1), size - 1);
   auto& drive = fuzz::ScratchDrive::instance();
-  RunContext run(drive.host());
+  RunContext run(drive.roles(), {}, {});
   const Settings settings = exampleSettings(length);
   WordTable words;
 
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   Text line(given);
   const int failure = failureOf([&] { EntryWriter(settings, words).writeEntryCommands(run, line, kBatch); });
   run.files.closeFile(kBatch);
-  drive.host().output.clear();
+  drive.terminal().output.clear();
   const auto lines = batchLines(drive.read("OUT.BAT"));
 
   const auto runs = runsOfNonBlanks(given);

@@ -59,17 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   auto& drive = fuzz::ScratchDrive::instance();
   const fuzz::ScratchDrive::Visit visit(drive, kFolders[input[0] % kFolders.size()]);
   const std::string_view name(reinterpret_cast<const char*>(input + 1), size - 1);
-  auto& host = drive.host();
+  auto& disk = drive.disk();
 
   Text result;
-  const int failure = failureOf([&] { result = normaliseName(Text(name), host); });
+  const int failure = failureOf([&] { result = normaliseName(Text(name), disk); });
 
   const bool withDrive = name.size() >= 2 && name[1] == ':';
-  char letter = withDrive ? name[0] : host.currentDrive();
+  char letter = withDrive ? name[0] : disk.currentDrive();
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   const std::string_view rest = name.substr(withDrive ? 2 : 0);
   const bool relative = rest.empty() || !isSeparator(rest.front());
-  const auto current = host.currentDirectory(letter);
+  const auto current = disk.currentDirectory(letter);
 
   if (failure != 0) {
     promise(failure == 64 || failure == 68, "normaliseName fails only with 64 or 68");
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   }
   if (allFit) {
     Text again;
-    const int refused = failureOf([&] { again = normaliseName(result, host); });
+    const int refused = failureOf([&] { again = normaliseName(result, disk); });
     promise(refused == 0 && again == result, "normalising a normalised name gives it unchanged");
   }
   return 0;

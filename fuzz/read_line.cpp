@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
 
   auto& drive = fuzz::ScratchDrive::instance();
   drive.write("INPUT.TXT", file);
-  RunContext run(drive.host());
+  RunContext run(drive.roles(), {}, {});
   run.files.openForReading(Text("INPUT.TXT"), kFile);
 
   ReferenceReader reference(file);

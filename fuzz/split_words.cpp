@@ -28,7 +28,7 @@ Text leftOver(int slot) { return Text("left over " + std::to_string(slot)); }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
   if (size > Text::kMaxLength) return 0;
   const std::string_view given(reinterpret_cast<const char*>(input), size);
-  RunContext run(fuzz::ScratchDrive::instance().host());
+  RunContext run(fuzz::ScratchDrive::instance().roles(), {}, {});
   WordTable words;
   for (int slot = 0; slot < WordTable::kSlots; ++slot) words[slot] = leftOver(slot);
 

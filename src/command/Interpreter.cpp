@@ -40,7 +40,7 @@ void Interpreter::runCommand(std::string_view line) {
 
 void Interpreter::runInput() {
   const bool terminal = session_.terminal.isConsole(platform::StdHandle::Input);
-  while (!session_.exitRequested && session_.host.interruption() == 0) {
+  while (!session_.exitRequested && session_.signals.heldSignal() == 0) {
     if (terminal && session_.echo) session_.write("\r\n" + session_.prompt());
     const auto line = session_.keys.readInputLine();
     if (!line) {
@@ -58,7 +58,7 @@ void Interpreter::runBatch(BatchCall call) {
   session_.echo = true;
   inBatch_ = true;
   std::optional<BatchCall> next = std::move(call);
-  while (next && !session_.exitRequested && session_.host.interruption() == 0) {
+  while (next && !session_.exitRequested && session_.signals.heldSignal() == 0) {
     const BatchCall current = std::move(*next);
     next.reset();
     const FileBytes file = readWholeFile(session_.disk, session_.handles, current.hostPath);
@@ -69,7 +69,7 @@ void Interpreter::runBatch(BatchCall call) {
     for (const auto& line : batchLines(file.bytes)) {
       // A signal that asked us to stop: the line in progress has ended, and
       // no further one runs.
-      if (session_.host.interruption() != 0) break;
+      if (session_.signals.heldSignal() != 0) break;
       runBatchLine(line, current.parameters);
       if (chained_ || session_.exitRequested) break;
     }

@@ -2,14 +2,14 @@
 
 namespace quild::command {
 
-Session::Session(platform::Host& host)
-    : host(host),
-      disk(host),
-      handles(host),
-      terminal(host),
-      keys(host),
-      programs(host),
-      environment(host.environment()) {}
+Session::Session(Roles roles, std::vector<std::string> environment)
+    : disk(roles.disk),
+      handles(roles.handles),
+      terminal(roles.terminal),
+      keys(roles.keys),
+      programs(roles.programs),
+      signals(roles.signals),
+      environment(std::move(environment)) {}
 
 void Session::write(std::string_view bytes) {
   if (output < 0) {

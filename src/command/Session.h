@@ -6,13 +6,29 @@
 
 #include "command/CopyHolds.h"
 #include "command/Environment.h"
-#include "platform/Host.h"
+#include "platform/Disk.h"
+#include "platform/Handles.h"
+#include "platform/HostTypes.h"
+#include "platform/Keys.h"
+#include "platform/Programs.h"
+#include "platform/Signals.h"
+#include "platform/Terminal.h"
 
 namespace quild::command {
 
 // What the interpreter's commands share while it runs.
 struct Session {
-  explicit Session(platform::Host& host);
+  // The roles of the host that the interpreter asks for.
+  struct Roles {
+    platform::Disk& disk;
+    platform::Handles& handles;
+    platform::Terminal& terminal;
+    platform::Keys& keys;
+    platform::Programs& programs;
+    platform::Signals& signals;
+  };
+
+  Session(Roles roles, std::vector<std::string> environment);
 
   // Everything goes to standard output, or to where the running line's
   // redirection points; lines end in CR LF, as in QUILD's own output.
@@ -26,12 +42,12 @@ struct Session {
   // The current drive and directory and ">", as "C:\UP>".
   std::string prompt();
 
-  platform::Host& host;
   platform::Disk& disk;
   platform::Handles& handles;
   platform::Terminal& terminal;
   platform::Keys& keys;
   platform::Programs& programs;
+  platform::Signals& signals;
   Environment environment;
   bool echo = true;
   bool exitRequested = false;

@@ -8,7 +8,6 @@
 #include "command/Options.h"
 #include "command/Session.h"
 #include "platform/DosNames.h"
-#include "platform/Host.h"
 #include "platform/PosixHost.h"
 
 namespace {
@@ -30,7 +29,8 @@ std::optional<std::string> commandText(const std::vector<std::string>& arguments
 int main(int argc, char** argv) {
   namespace command = quild::command;
   const command::Options options = command::readOptions(std::vector<std::string>(argv + 1, argv + argc));
-  quild::platform::PosixHost host(options.words, quild::platform::processEnvironment());
+  const std::vector<std::string> environment = quild::platform::processEnvironment();
+  quild::platform::PosixHost host(environment);
   switch (options.action) {
     case command::Options::Action::Help:
       host.writeOutput(command::helpText());
@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
       break;
   }
   // SIGINT, SIGTERM and SIGHUP end the command in progress, and no further
-  // line runs.
-  host.noteInterruptions(true);
-  command::Session session(host);
+  // line runs: they are held for the whole run.
+  host.holdEndingSignals(quild::platform::Held::StopSignals);
+  command::Session session({host, host, host, host, host, host}, environment);
   try {
     command::Interpreter interpreter(session);
-    if (const auto text = commandText(host.arguments())) {
+    if (const auto text = commandText(options.words)) {
       interpreter.runCommand(*text);
     } else {
       interpreter.runInput();
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     host.writeError(std::string("quild-command: ") + failure.what() + "; no further line ran\n");
     return 1;
   }
-  if (const int signal = host.interruption(); signal != 0) {
+  if (const int signal = host.heldSignal(); signal != 0) {
     host.writeError("quild-command: stopped by signal " + std::to_string(signal) + "; no further line ran\n");
     return 128 + signal;
   }

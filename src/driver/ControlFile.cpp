@@ -63,7 +63,7 @@ void reportInvalidCommand(RunContext& run, const Text& word, Int16 lineNumber) {
 
 void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
   checkBreak(run, QuildStatement::NameControlFile);
-  Text controlName = upperCase(commandTail(run.host.arguments()));
+  Text controlName = upperCase(commandTail(run.arguments));
   if (controlName.empty()) controlName = "QUILD.CTL";
   checkBreak(run, QuildStatement::ProbeControlFile);
   Int16 found;

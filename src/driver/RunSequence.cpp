@@ -14,15 +14,19 @@ namespace quild {
 
 namespace {
 
-class NotedInterruptions {
+// The signals that ask the run to stop, held for as long as this lives; what
+// came meanwhile is the run's to act on, by its exit status.
+class HeldStops {
  public:
-  explicit NotedInterruptions(platform::Host& host) : host_(host) { host_.noteInterruptions(true); }
-  ~NotedInterruptions() { host_.noteInterruptions(false); }
-  NotedInterruptions(const NotedInterruptions&) = delete;
-  NotedInterruptions& operator=(const NotedInterruptions&) = delete;
+  explicit HeldStops(platform::Signals& signals) : signals_(signals) {
+    signals_.holdEndingSignals(platform::Held::StopSignals);
+  }
+  ~HeldStops() { signals_.releaseEndingSignals(); }
+  HeldStops(const HeldStops&) = delete;
+  HeldStops& operator=(const HeldStops&) = delete;
 
  private:
-  platform::Host& host_;
+  platform::Signals& signals_;
 };
 
 }  // namespace
@@ -117,12 +121,12 @@ void RunSequence::execute() {
   int status = kDone;
   {
     // From the hand-off until the batch file is gone, a hang-up or a break
-    // only is noted, so that the batch file never outlives the run.
-    const NotedInterruptions noted(run_.host);
+    // is only held, so that the batch file never outlives the run.
+    const HeldStops held(run_.signals);
     const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
     checkBreak(run_, QuildStatement::RemoveBatchFile);
     removeFile(run_, settings_.batchName);
-    status = statusAfter(ran, run_.host.interruption());
+    status = statusAfter(ran, run_.signals.heldSignal());
   }
   if (status > 128) reportInterruption(status);
   checkBreak(run_, QuildStatement::EndRun);

@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
   const quild::Options options = quild::readOptions(std::vector<std::string>(argv + 1, argv + argc));
-  quild::platform::PosixHost host(options.tail, quild::platform::processEnvironment());
+  const std::vector<std::string> environment = quild::platform::processEnvironment();
+  quild::platform::PosixHost host(environment);
   switch (options.action) {
     case quild::Options::Action::Help:
       host.writeOutput(quild::helpText());
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   // What escapes the run (while it is being set up, as a screen too large
   // for memory) ends it here, after the terminal is back as it was.
   try {
-    quild::RunContext run(host);
+    quild::RunContext run({host, host, host, host, host, host}, options.tail, environment);
     return quild::runToEnd(run, [&] { quild::RunSequence(run, options.dryRun).execute(); });
   } catch (const std::bad_alloc&) {
     host.releaseKeyboard();

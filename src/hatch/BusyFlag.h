@@ -2,16 +2,17 @@
 
 #include <string>
 
-#include "platform/Host.h"
+#include "hatch/QueueRoles.h"
 
 namespace quild::hatch {
 
 // A link's busy flag: while it is there, no other program that keeps to the
 // outbound's rules (the mailer included) touches the link's files. The flag
-// holds one line, the process number and the program's name.
+// holds one line, the process number `processId` and the program's name.
 class BusyFlag {
  public:
-  BusyFlag(platform::Host& host, std::string path) : host_(host), path_(std::move(path)) {}
+  BusyFlag(const QueueRoles& host, std::string path, int processId)
+      : host_(host), path_(std::move(path)), processId_(processId) {}
   // A flag that is still raised goes with it.
   ~BusyFlag() { lower(); }
   BusyFlag(const BusyFlag&) = delete;
@@ -26,8 +27,9 @@ class BusyFlag {
   const std::string& path() const { return path_; }
 
  private:
-  platform::Host& host_;
+  const QueueRoles& host_;
   std::string path_;
+  int processId_;
   bool raised_ = false;
 };
 

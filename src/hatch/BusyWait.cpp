@@ -2,11 +2,11 @@
 
 namespace quild::hatch {
 
-platform::DosError retryWhileBusy(platform::Host& host, platform::DosError busy,
+platform::DosError retryWhileBusy(platform::Clock& clock, platform::Signals& signals, platform::DosError busy,
                                   const std::function<platform::DosError()>& attempt) {
   platform::DosError got = attempt();
-  for (int tried = 1; got == busy && tried < kWaitTries && !host.endingSignalWaiting(); ++tried) {
-    host.sleepFor(kWaitStepMilliseconds);
+  for (int tried = 1; got == busy && tried < kWaitTries && signals.heldSignal() == 0; ++tried) {
+    clock.sleepFor(kWaitStepMilliseconds);
     got = attempt();
   }
   return got;

@@ -2,7 +2,9 @@
 
 #include <functional>
 
-#include "platform/Host.h"
+#include "platform/Clock.h"
+#include "platform/HostTypes.h"
+#include "platform/Signals.h"
 
 namespace quild::hatch {
 
@@ -14,9 +16,9 @@ inline constexpr int kWaitTries = 25;
 inline constexpr int kWaitSeconds = kWaitStepMilliseconds * kWaitTries / 1000;
 
 // Tries `attempt` until it gives anything but `busy`, a pause between two
-// tries, at most kWaitTries times; no more once an ending signal waits to end
-// the program. What the last try gave.
-platform::DosError retryWhileBusy(platform::Host& host, platform::DosError busy,
+// tries, at most kWaitTries times; no more once an ending signal is held that
+// is to end the program. What the last try gave.
+platform::DosError retryWhileBusy(platform::Clock& clock, platform::Signals& signals, platform::DosError busy,
                                   const std::function<platform::DosError()>& attempt);
 
 }  // namespace quild::hatch

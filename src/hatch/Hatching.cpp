@@ -21,8 +21,8 @@ using platform::DosError;
 
 constexpr std::string_view kConfigVariable = "QUILD_HATCH_CONFIG=";
 
-int failed(platform::Host& host, const std::string& message) {
-  host.writeError("quild-hatch: " + message + "\n");
+int failed(platform::Terminal& terminal, const std::string& message) {
+  terminal.writeError("quild-hatch: " + message + "\n");
   return 1;
 }
 
@@ -47,21 +47,22 @@ Result<std::string> hostFolder(platform::Disk& disk, const std::string& name, co
   return path;
 }
 
-int hatchFile(platform::Host& host, const HatchRequest& request) {
-  const std::string configName = configurationName(request.config, configFromEnvironment(host.environment()));
-  const auto read = readConfiguration(host, host, configName);
-  if (const auto* problem = std::get_if<Problem>(&read)) return failed(host, problem->text);
+int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const std::vector<std::string>& environment,
+              int processId, const HatchRequest& request) {
+  const std::string configName = configurationName(request.config, configFromEnvironment(environment));
+  const auto read = readConfiguration(host.disk, host.handles, configName);
+  if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
   const Configuration& config = std::get<Configuration>(read);
   const std::string& file = request.file;
   const Area* area = config.area(request.area);
-  if (!area) return failed(host, file + ": the area " + request.area + " is not configured in " + configName);
+  if (!area) return failed(terminal, file + ": the area " + request.area + " is not configured in " + configName);
 
-  const auto data = readDataFile(host, host, config.files, file);
-  if (const auto* problem = std::get_if<Problem>(&data)) return failed(host, file + ": " + problem->text);
-  const auto outbound = hostFolder(host, config.outbound, "the outbound");
-  if (const auto* problem = std::get_if<Problem>(&outbound)) return failed(host, file + ": " + problem->text);
-  const auto tics = hostFolder(host, config.tics, "the TIC folder");
-  if (const auto* problem = std::get_if<Problem>(&tics)) return failed(host, file + ": " + problem->text);
+  const auto data = readDataFile(host.disk, host.handles, config.files, file);
+  if (const auto* problem = std::get_if<Problem>(&data)) return failed(terminal, file + ": " + problem->text);
+  const auto outbound = hostFolder(host.disk, config.outbound, "the outbound");
+  if (const auto* problem = std::get_if<Problem>(&outbound)) return failed(terminal, file + ": " + problem->text);
+  const auto tics = hostFolder(host.disk, config.tics, "the TIC folder");
+  if (const auto* problem = std::get_if<Problem>(&tics)) return failed(terminal, file + ": " + problem->text);
 
   const DataFile& dataFile = std::get<DataFile>(data);
   const Spool spool{std::get<std::string>(outbound), config.address.zone, std::get<std::string>(tics), dataFile.path};
@@ -73,38 +74,39 @@ int hatchFile(platform::Host& host, const HatchRequest& request) {
                     .modified = dataFile.modified,
                     .description = request.description,
                     .crc = dataFile.crc,
-                    .now = host.unixTime(),
+                    .now = host.clock.unixTime(),
                     .downlinks = area->links};
   std::string queued;
   int status = 0;
   for (const auto& link : area->links) {
     const LinkSettings& settings = config.links.at(link);
-    const LinkOutcome outcome = queueForLink(host, spool, link, settings.flavour, ticText(hatch, settings.password));
+    const LinkOutcome outcome =
+        queueForLink(host, processId, spool, link, settings.flavour, ticText(hatch, settings.password));
     if (outcome.queued) queued += ' ' + formatFtnAddress(link);
-    if (outcome.problem) status = failed(host, dataFile.name + ' ' + *outcome.problem);
+    if (outcome.problem) status = failed(terminal, dataFile.name + ' ' + *outcome.problem);
   }
-  if (!queued.empty()) host.writeOutput(dataFile.name + " hatched into " + area->tag + " for" + queued + "\n");
+  if (!queued.empty()) terminal.writeOutput(dataFile.name + " hatched into " + area->tag + " for" + queued + "\n");
   return status;
 }
 
 }  // namespace
 
-int runHatch(platform::Host& host) {
-  const std::vector<std::string> arguments = host.arguments();
+int runHatch(const QueueRoles& host, platform::Terminal& terminal, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& environment, int processId) {
   const CommandLine line = parseCommandLine(arguments);
   if (std::holds_alternative<HelpRequest>(line)) {
-    host.writeOutput(kHelpText);
+    terminal.writeOutput(kHelpText);
     return 0;
   }
   if (std::holds_alternative<VersionRequest>(line)) {
-    host.writeOutput(std::string(kProgramVersion) + "\n");
+    terminal.writeOutput(std::string(kProgramVersion) + "\n");
     return 0;
   }
   if (const auto* usage = std::get_if<UsageError>(&line)) {
-    host.writeError("quild-hatch: " + usage->message + "\nTry 'quild-hatch --help' for more information.\n");
+    terminal.writeError("quild-hatch: " + usage->message + "\nTry 'quild-hatch --help' for more information.\n");
     return 2;
   }
-  return hatchFile(host, std::get<HatchRequest>(line));
+  return hatchFile(host, terminal, environment, processId, std::get<HatchRequest>(line));
 }
 
 }  // namespace quild::hatch

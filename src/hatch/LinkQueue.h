@@ -7,7 +7,7 @@
 
 #include "hatch/Flavour.h"
 #include "hatch/FtnAddress.h"
-#include "platform/Host.h"
+#include "hatch/QueueRoles.h"
 
 namespace quild::hatch {
 
@@ -30,8 +30,8 @@ struct LinkOutcome {
 // flag removed. A link whose flag another program keeps for more than a few
 // seconds is not queued. Whatever goes wrong, no busy flag of ours and no TIC
 // that no flow file lists stays behind, and the signals that end the program
-// wait until that is so.
-LinkOutcome queueForLink(platform::Host& host, const Spool& spool, const FtnAddress& link, Flavour flavour,
-                         std::string_view tic);
+// wait until that is so. The busy flag names the process `processId`.
+LinkOutcome queueForLink(const QueueRoles& host, int processId, const Spool& spool, const FtnAddress& link,
+                         Flavour flavour, std::string_view tic);
 
 }  // namespace quild::hatch

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Host.h"
+#include "platform/Signals.h"
 
 namespace quild::hatch {
 
@@ -9,13 +9,18 @@ namespace quild::hatch {
 // takes effect, so that nothing half-made stays however the program ends.
 class SignalDeferral {
  public:
-  explicit SignalDeferral(platform::Host& host) : host_(host) { host_.deferEndingSignals(); }
-  ~SignalDeferral() { host_.allowEndingSignals(); }
+  explicit SignalDeferral(platform::Signals& signals) : signals_(signals) {
+    signals_.holdEndingSignals(platform::Held::EveryEndingSignal);
+  }
+  // A signal that came meanwhile ends the program now, as it would have.
+  ~SignalDeferral() {
+    if (const int kept = signals_.releaseEndingSignals(); kept != 0) signals_.endBySignal(kept);
+  }
   SignalDeferral(const SignalDeferral&) = delete;
   SignalDeferral& operator=(const SignalDeferral&) = delete;
 
  private:
-  platform::Host& host_;
+  platform::Signals& signals_;
 };
 
 }  // namespace quild::hatch

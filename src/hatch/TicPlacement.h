@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "hatch/Problem.h"
-#include "platform/Host.h"
+#include "hatch/QueueRoles.h"
 
 namespace quild::hatch {
 
@@ -13,6 +13,6 @@ namespace quild::hatch {
 // QHxxxxxx.TIC after the serial that the folder's serial file keeps (the
 // next one on a clash with a file already there) and the serial moved on.
 // The TIC's host path; nothing of it stays when it cannot be placed.
-Result<std::string> placeTic(platform::Host& host, const std::string& folder, std::string_view text);
+Result<std::string> placeTic(const QueueRoles& host, const std::string& folder, std::string_view text);
 
 }  // namespace quild::hatch

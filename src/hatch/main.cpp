@@ -5,7 +5,8 @@
 #include "platform/PosixHost.h"
 
 int main(int argc, char** argv) {
-  quild::platform::PosixHost host(std::vector<std::string>(argv + 1, argv + argc),
-                                  quild::platform::processEnvironment());
-  return quild::hatch::runHatch(host);
+  const std::vector<std::string> environment = quild::platform::processEnvironment();
+  quild::platform::PosixHost host(environment);
+  return quild::hatch::runHatch({host, host, host, host, host}, host, std::vector<std::string>(argv + 1, argv + argc),
+                                environment, quild::platform::processId());
 }

@@ -48,7 +48,7 @@ CopyFailure writeAll(int into, const char* bytes, ssize_t count, off_t at) {
 CopyFailure pourRange(int from, int into, off_t at, off_t length) {
   char buffer[65536];
   while (length > 0) {
-    if (SignalGuard::instance().interruption() != 0) return CopyFailure::Interrupted;
+    if (SignalGuard::instance().kept() != 0) return CopyFailure::Interrupted;
     const auto wanted = static_cast<std::size_t>(std::min<off_t>(length, sizeof buffer));
     const ssize_t got = ::pread(from, buffer, wanted, at);
     if (got < 0 && errno == EINTR) continue;
@@ -82,7 +82,7 @@ CopyFailure pourWithHoles(int from, int into, off_t size) {
 CopyFailure pourInOrder(int from, int into) {
   char buffer[65536];
   for (;;) {
-    if (SignalGuard::instance().interruption() != 0) return CopyFailure::Interrupted;
+    if (SignalGuard::instance().kept() != 0) return CopyFailure::Interrupted;
     const ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return CopyFailure::ReadFailed;

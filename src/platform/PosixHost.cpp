@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/DosNames.h"
 #include "platform/DosPattern.h"
 #include "platform/ErrnoMap.h"
 #include "platform/FileCopy.h"
@@ -59,15 +60,28 @@ bool searchable(const std::string& path) {
   return kind != EntryKind::Folder && kind != EntryKind::Missing;
 }
 
+// The first locale variable that is set decides, as for setlocale(3).
+bool utf8Locale(const std::vector<std::string>& environment) {
+  for (const std::string_view prefix : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
+    for (const auto& entry : environment) {
+      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string value;
+      for (const char c : entry.substr(prefix.size())) {
+        if (c != '-') value += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+      }
+      return value.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-PosixHost::PosixHost(std::vector<std::string> arguments, std::vector<std::string> environment)
-    : arguments_(std::move(arguments)),
-      environment_(std::move(environment)),
-      names_(DriveMap::fromEnvironment(environment_, canonicalFolder)) {
+PosixHost::PosixHost(const std::vector<std::string>& environment)
+    : names_(DriveMap::fromEnvironment(environment, canonicalFolder)), utf8_(utf8Locale(environment)) {
   SignalGuard::instance().begin();
   printerPath_ = "/dev/lp0";
-  for (const auto& entry : environment_) {
+  for (const auto& entry : environment) {
     if (entry.rfind("QUILD_PRINTER=", 0) == 0) printerPath_ = entry.substr(14);
   }
 }

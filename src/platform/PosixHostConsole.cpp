@@ -47,21 +47,7 @@ TerminalSize PosixHost::terminalSize() {
   return {std::min<int>(size.ws_col, kLargest), std::min<int>(size.ws_row, kLargest)};
 }
 
-bool PosixHost::utf8Terminal() {
-  // The first locale variable that is set decides, as for setlocale(3).
-  for (const std::string_view prefix : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
-    for (const auto& entry : environment_) {
-      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
-      std::string value;
-      for (const char c : entry.substr(prefix.size())) {
-        if (c != '-') value += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
-      }
-      return value.find("utf8") != std::string::npos;
-    }
-  }
-  return false;
-}
-
+bool PosixHost::utf8Terminal() { return utf8_; }
 
 void PosixHost::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
@@ -118,10 +104,6 @@ DosError PosixHost::printerWrite(std::string_view bytes) {
 }
 
 void PosixHost::screenChanged(bool changed) { SignalGuard::instance().screenChanged(changed); }
-
-void PosixHost::noteInterruptions(bool on) { SignalGuard::instance().note(on); }
-
-int PosixHost::interruption() { return SignalGuard::instance().interruption(); }
 
 std::optional<std::string> PosixHost::readInputLine() { return platform::readInputLine(); }
 

@@ -16,9 +16,7 @@ std::vector<std::string> processEnvironment() {
   return entries;
 }
 
-std::vector<std::string> PosixHost::arguments() { return arguments_; }
-
-std::vector<std::string> PosixHost::environment() { return environment_; }
+int processId() { return static_cast<int>(::getpid()); }
 
 ProgramResult PosixHost::runProgram(std::string_view program, const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, StandardHandles handles) {

@@ -1,13 +1,12 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <ctime>
 #include <vector>
 
+#include "platform/DosNames.h"
 #include "platform/ErrnoMap.h"
 #include "platform/FolderEntries.h"
 #include "platform/PosixHost.h"
@@ -19,15 +18,6 @@ namespace {
 
 constexpr mode_t kFileMode = 0660;
 constexpr mode_t kFolderMode = 0770;
-
-constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-sigset_t endingSignals() {
-  sigset_t set;
-  ::sigemptyset(&set);
-  for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
-  return set;
-}
 
 // Where the folders of `name` end, one after the other: each separator after
 // the first part, and the end of the name. A drive ("C:") and the root are
@@ -138,31 +128,10 @@ DosError PosixHost::sync(int handle) { return ::fsync(handle) == 0 ? DosError::N
 
 std::int64_t PosixHost::unixTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-int PosixHost::processId() { return static_cast<int>(::getpid()); }
-
 void PosixHost::sleepFor(int milliseconds) {
   timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-}
-
-void PosixHost::deferEndingSignals() {
-  const sigset_t set = endingSignals();
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
-}
-
-bool PosixHost::endingSignalWaiting() {
-  sigset_t waiting;
-  if (::sigpending(&waiting) != 0) return false;
-  for (const int signal : kEndingSignals) {
-    if (::sigismember(&waiting, signal) == 1) return true;
-  }
-  return false;
-}
-
-void PosixHost::allowEndingSignals() {
-  const sigset_t set = endingSignals();
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 }  // namespace quild::platform

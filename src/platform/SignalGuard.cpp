@@ -7,7 +7,8 @@ namespace quild::platform {
 namespace {
 
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kNotable[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals every hold keeps: those that ask the program to stop.
+constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
 // Every signal whose disposition the program may change.
 constexpr int kTracked[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE, SIGTTOU, SIGTTIN};
 
@@ -22,8 +23,8 @@ bool isEnding(int signal) {
   return false;
 }
 
-bool isNotable(int signal) {
-  for (const int each : kNotable) {
+bool isStop(int signal) {
+  for (const int each : kStops) {
     if (each == signal) return true;
   }
   return false;
@@ -68,7 +69,7 @@ void SignalGuard::end() {
   screenChanged_ = 0;
   for (const int signal : kTracked) ::sigaction(signal, &atStart_[signal], nullptr);
   for (bool& own : own_) own = false;
-  noting_ = false;
+  holding_.reset();
 }
 
 bool SignalGuard::ignoredAtStart(int signal) const {
@@ -78,20 +79,33 @@ bool SignalGuard::ignoredAtStart(int signal) const {
 void SignalGuard::install(int signal) {
   if (ignoredAtStart(signal) || own_[signal]) return;
   struct sigaction action {};
-  action.sa_handler = noting_ && isNotable(signal) ? onNoted : onEnding;
+  action.sa_handler = keeps(signal) ? onKept : onEnding;
   ::sigemptyset(&action.sa_mask);
   for (const int each : kEnding) ::sigaddset(&action.sa_mask, each);
   // No SA_RESTART: a wait in progress returns, so that the program can look
-  // at what was noted.
+  // at what was kept.
   action.sa_flags = 0;
   ::sigaction(signal, &action, nullptr);
 }
 
-void SignalGuard::note(bool on) {
-  noting_ = on;
-  if (users_ == 0) return;
-  for (const int signal : kNotable) install(signal);
+bool SignalGuard::keeps(int signal) const {
+  if (!holding_) return false;
+  return isStop(signal) || (signal == SIGQUIT && *holding_ == Held::EveryEndingSignal);
 }
+
+void SignalGuard::hold(Held which) {
+  holding_ = which;
+  if (users_ == 0) return;
+  for (const int signal : kEnding) install(signal);
+}
+
+void SignalGuard::release() {
+  holding_.reset();
+  if (users_ == 0) return;
+  for (const int signal : kEnding) install(signal);
+}
+
+void SignalGuard::endBy(int signal) { onEnding(signal); }
 
 void SignalGuard::handle(int signal, void (*handler)(int)) {
   if (users_ == 0 || ignoredAtStart(signal)) return;
@@ -152,6 +166,6 @@ void SignalGuard::onEnding(int signal) {
   ::raise(signal);
 }
 
-void SignalGuard::onNoted(int signal) { instance().noted_.store(signal); }
+void SignalGuard::onKept(int signal) { instance().kept_.store(signal); }
 
 }  // namespace quild::platform

@@ -4,6 +4,9 @@
 #include <termios.h>
 
 #include <atomic>
+#include <optional>
+
+#include "platform/Signals.h"
 
 namespace quild::platform {
 
@@ -13,12 +16,12 @@ namespace quild::platform {
 //
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program: the terminal is put
 // back as it was, and the signal is raised again with its default action, so
-// that whoever started the program sees it. While signals are noted instead
-// (quild-command's whole run, and any program's wait for a program it
-// started), SIGINT, SIGTERM and SIGHUP only record that the program was asked
-// to stop, for it to stop at its next step. A signal the program was started
-// with ignored stays ignored, here and in the programs it starts. Signal
-// handlers reach the guard only through this one object.
+// that whoever started the program sees it. While they are held instead
+// (see Signals; a wait for a started program holds SIGINT, SIGTERM and
+// SIGHUP too), a held one only records that the program was asked to stop,
+// for it to stop at its next step. A signal the program was started with
+// ignored stays ignored, here and in the programs it starts. Signal handlers
+// reach the guard only through this one object.
 class SignalGuard {
  public:
   static SignalGuard& instance();
@@ -29,11 +32,15 @@ class SignalGuard {
   // terminal as it was.
   void end();
 
-  // Noting instead of ending, for as long as `on`; the signals noted stay.
-  void note(bool on);
-  bool noting() const { return noting_; }
-  // The last signal noted, 0 for none.
-  int interruption() const { return noted_.load(); }
+  // Keeping instead of ending, for the signals `which` holds, until released.
+  void hold(Held which);
+  void release();
+  std::optional<Held> holding() const { return holding_; }
+  // The last signal kept, 0 for none; it stays until it is taken.
+  int kept() const { return kept_.load(); }
+  int takeKept() { return kept_.exchange(0); }
+  // Ends the program as `signal` would have ended it when it came.
+  void endBy(int signal);
 
   // A handler of the program's own for `signal` (quild's keys), and back to
   // what the guard does with it. A signal ignored at start is left alone.
@@ -61,7 +68,8 @@ class SignalGuard {
  private:
   SignalGuard() = default;
   static void onEnding(int signal);
-  static void onNoted(int signal);
+  static void onKept(int signal);
+  bool keeps(int signal) const;
   void install(int signal);
   void putBackTerminal();
 
@@ -70,8 +78,8 @@ class SignalGuard {
   bool known_[kSignals] = {};
   bool own_[kSignals] = {};  // the program's own handler is in place
   int users_ = 0;  // begun by this many, ended when the last one ends
-  bool noting_ = false;
-  std::atomic<int> noted_{0};
+  std::optional<Held> holding_;
+  std::atomic<int> kept_{0};
   termios found_{};
   volatile sig_atomic_t modeChanged_ = 0;
   volatile sig_atomic_t screenChanged_ = 0;

@@ -13,18 +13,23 @@ namespace quild::platform {
 
 namespace {
 
-// While a started program runs, the signals that would end us are only
-// noted: a break typed at the terminal reaches the program itself, which
-// decides, and we wait for it and then look at what was noted.
-class NotingSignals {
+// While a started program runs, the signals that ask us to stop are held: a
+// break typed at the terminal reaches the program itself, which decides, and
+// we wait for it and then look at what was kept. A hold of the program's own
+// stays as it is.
+class HeldForTheWait {
  public:
-  NotingSignals() { SignalGuard::instance().note(true); }
-  ~NotingSignals() { SignalGuard::instance().note(noting_); }
-  NotingSignals(const NotingSignals&) = delete;
-  NotingSignals& operator=(const NotingSignals&) = delete;
+  HeldForTheWait() {
+    if (!held_) SignalGuard::instance().hold(Held::StopSignals);
+  }
+  ~HeldForTheWait() {
+    if (!held_) SignalGuard::instance().release();
+  }
+  HeldForTheWait(const HeldForTheWait&) = delete;
+  HeldForTheWait& operator=(const HeldForTheWait&) = delete;
 
  private:
-  bool noting_ = SignalGuard::instance().noting();
+  const bool held_ = SignalGuard::instance().holding().has_value();
 };
 
 class SpawnAttributes {
@@ -76,7 +81,7 @@ ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arg
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const NotingSignals noting;
+  const HeldForTheWait held;
   const SpawnAttributes attributes;
   const FileActions actions(handles);
   pid_t child = 0;

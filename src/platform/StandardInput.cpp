@@ -19,7 +19,7 @@ std::optional<char> readByte() {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, &c, 1);
     if (got == 1) return c;
-    if (got < 0 && errno == EINTR && SignalGuard::instance().interruption() == 0) continue;
+    if (got < 0 && errno == EINTR && SignalGuard::instance().kept() == 0) continue;
     return std::nullopt;
   }
 }
@@ -48,7 +48,7 @@ void waitForInputKey() {
   // The terminal mode reads without blocking, so wait for the key first.
   pollfd input{STDIN_FILENO, POLLIN, 0};
   while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
-    if (SignalGuard::instance().interruption() != 0) return;
+    if (SignalGuard::instance().kept() != 0) return;
   }
   readByte();
 }

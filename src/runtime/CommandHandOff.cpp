@@ -24,13 +24,13 @@ platform::ProgramResult runBatch(RunContext& run, const Text& commandText) {
   if (commandText.size() > kLongestCommand) raise(Error::IllegalFunctionCall);
   std::vector<std::string> arguments;
   if (!commandText.empty()) arguments = {"/C", commandText.bytes()};
-  const std::string interpreter = interpreterPath(run.host.environment(), run.programs);
+  const std::string interpreter = interpreterPath(run.environment, run.programs);
 
   // The interpreter finds the terminal as it was before the run, and our
   // output continues below whatever it writes.
   run.console.release();
   run.keyboard.releaseKeyboard();
-  const platform::ProgramResult ran = run.programs.runProgram(interpreter, arguments, run.host.environment(), {});
+  const platform::ProgramResult ran = run.programs.runProgram(interpreter, arguments, run.environment, {});
   run.keyboard.takeKeyboard();
   run.console.reclaim();
 

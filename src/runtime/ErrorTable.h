@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild {
 

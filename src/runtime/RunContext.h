@@ -1,32 +1,56 @@
 #pragma once
 
-#include "platform/Host.h"
-#include "runtime/Location.h"
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/Disk.h"
+#include "platform/Handles.h"
+#include "platform/Keys.h"
+#include "platform/Programs.h"
+#include "platform/Signals.h"
+#include "platform/Terminal.h"
 #include "runtime/Console.h"
+#include "runtime/Location.h"
 #include "runtime/TextFiles.h"
 
 namespace quild {
 
-// What every part of one run shares: the host's roles, the console, the open
-// files, and where the run is.
+// What every part of one run shares: the host's roles, what the program was
+// started with, the console, the open files, and where the run is.
 struct RunContext {
-  explicit RunContext(platform::Host& host)
-      : host(host),
-        disk(host),
-        handles(host),
-        terminal(host),
-        keyboard(host),
-        programs(host),
-        keys(host.keyRequests()),
+  // The roles of the host that a run asks for.
+  struct Roles {
+    platform::Disk& disk;
+    platform::Handles& handles;
+    platform::Terminal& terminal;
+    platform::Keys& keyboard;
+    platform::Programs& programs;
+    platform::Signals& signals;
+  };
+
+  RunContext(Roles roles, std::vector<std::string> arguments, std::vector<std::string> environment)
+      : disk(roles.disk),
+        handles(roles.handles),
+        terminal(roles.terminal),
+        keyboard(roles.keyboard),
+        programs(roles.programs),
+        signals(roles.signals),
+        arguments(std::move(arguments)),
+        environment(std::move(environment)),
+        keys(keyboard.keyRequests()),
         console(terminal, Console::sinkFor(terminal)),
         files(disk, handles) {}
 
-  platform::Host& host;
   platform::Disk& disk;
   platform::Handles& handles;
   platform::Terminal& terminal;
   platform::Keys& keyboard;
   platform::Programs& programs;
+  platform::Signals& signals;
+  // The program's command tail, as words, and its environment.
+  const std::vector<std::string> arguments;
+  const std::vector<std::string> environment;
   const std::atomic<unsigned>& keys;
   Console console;
   TextFiles files;

@@ -52,10 +52,11 @@ SweepRun runWithFault(int call, DosError error) {
   std::filesystem::current_path(tree.root());
   SweepRun result;
   {
-    platform::PosixHost real({}, {"QUILD_DRIVE_C=" + tree.root().string(), "PATH=/usr/bin:/bin"});
+    const std::vector<std::string> environment{"QUILD_DRIVE_C=" + tree.root().string(), "PATH=/usr/bin:/bin"};
+    platform::PosixHost real(environment);
     test::HostDouble host(real);
     if (call > 0) host.failCall(call, error);
-    command::Session session(host);
+    command::Session session({host.disk, host.handles, host.terminal, host.keyboard, host.programs, real}, environment);
     command::Interpreter(session).runCommand("DOHATCH.BAT");
     result.log = host.log();
     result.openHandles = host.openHandles();

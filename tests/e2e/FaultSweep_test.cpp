@@ -86,7 +86,7 @@ FaultRun runWithFault(int call, DosError error) {
   test::InProcessRun run(tree.root(), tree.root(), {}, {"COMSPEC=" + std::string(QUILD_COMMAND_BINARY)});
   FaultRun result;
   if (call > 0) run.host().failCall(call, error);
-  run.host().beforeProgram = [&] {
+  run.host().programs.beforeProgram = [&] {
     result.startedIncomplete = run.host().openHandles() != 0 || run.host().heldFolders() != 1 ||
                                tree.read("DOHATCH.BAT") != kBatch;
   };

@@ -72,12 +72,13 @@ struct Board {
                  const std::function<void(test::HostDouble&)>& prepare = {},
                  std::vector<std::string> environment = {}) const {
     environment.push_back("QUILD_DRIVE_C=" + tree.root().string());
-    platform::PosixHost real(arguments, environment);
+    platform::PosixHost real(environment);
     test::HostDouble host(real);
-    host.clock = kNow;
+    host.clock.fixed = kNow;
     if (prepare) prepare(host);
     HatchRun run;
-    run.status = runHatch(host);
+    run.status = runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal, arguments,
+                          environment, platform::processId());
     run.out = host.output();
     run.err = host.errors();
     run.log = host.log();

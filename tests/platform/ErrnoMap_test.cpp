@@ -42,7 +42,7 @@ TEST(PosixHostErrnoTest, OnlyDeviceFaultsAreCriticalErrors) {
 
 TEST(PosixHostErrnoTest, HostRefusalsOfRealFiles) {
   const test::TempTree tree;
-  PosixHost host({}, {"QUILD_DRIVE_C=" + tree.root().string()});
+  PosixHost host({"QUILD_DRIVE_C=" + tree.root().string()});
   std::filesystem::create_symlink("loop", tree.path("loop"));
   EXPECT_EQ(host.open("C:\\LOOP").error, DosError::AccessDenied);  // ELOOP: a link is no file
   EXPECT_EQ(host.open("C:\\LOOP\\X").error, DosError::PathNotFound);  // ELOOP in a folder

@@ -52,7 +52,7 @@ class FileCopyTest : public ::testing::Test {
 
   const std::string kUpload = std::string("PK\x03\x04\r\n\x1a\0\xff tail", 14);
   test::TempTree tree;
-  PosixHost host{{}, {"QUILD_DRIVE_C=" + tree.root().string()}};
+  PosixHost host{{"QUILD_DRIVE_C=" + tree.root().string()}};
 };
 
 TEST_F(FileCopyTest, TheCopyHasTheBytesTimesAndPermissionsOfTheUpload) {

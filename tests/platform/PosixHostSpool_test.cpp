@@ -53,7 +53,7 @@ class PosixHostSpoolTest : public ::testing::Test {
   }
 
   test::TempTree tree;
-  PosixHost host{{}, {"QUILD_DRIVE_C=" + tree.root().string()}};
+  PosixHost host{{"QUILD_DRIVE_C=" + tree.root().string()}};
   const std::string root = tree.root().string();
   const mode_t umask_ = [] {
     const mode_t mask = ::umask(0);
@@ -230,7 +230,7 @@ TEST_F(PosixHostSpoolTest, TheClockTheProcessAndAShortWait) {
   const std::int64_t now = host.unixTime();
   EXPECT_LE(before, now);
   EXPECT_LE(now, std::time(nullptr));
-  EXPECT_EQ(host.processId(), ::getpid());
+  EXPECT_EQ(processId(), ::getpid());
   const auto started = std::chrono::steady_clock::now();
   host.sleepFor(30);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
@@ -248,18 +248,18 @@ TEST_F(PosixHostSpoolTest, AnEndingSignalWaitsWhileDeferredAndThenEndsTheProgram
       ::close(report[0]);
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
-      PosixHost own{{}, {}};
-      own.deferEndingSignals();
-      const char before = own.endingSignalWaiting() ? 'y' : 'n';
+      PosixHost own{{}};
+      own.holdEndingSignals(Held::EveryEndingSignal);
+      const char before = own.heldSignal() != 0 ? 'y' : 'n';
       ::kill(::getpid(), signal);
-      const char after = own.endingSignalWaiting() ? 'y' : 'n';
+      const char after = own.heldSignal() != 0 ? 'y' : 'n';
       const OpenResult flag = own.createExclusive(root + "/flag.bsy");
       const char made = flag.error == DosError::None ? 'm' : '-';
       own.close(flag.handle);
       own.remove(root + "/flag.bsy");
       const char note[] = {before, after, made};
       (void)!::write(report[1], note, sizeof note);
-      own.allowEndingSignals();
+      if (const int kept = own.releaseEndingSignals(); kept != 0) own.endBySignal(kept);
       ::_exit(0);
     }
     ::close(report[1]);

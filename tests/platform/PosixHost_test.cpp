@@ -63,7 +63,7 @@ class PosixHostTest : public ::testing::Test {
   void makeReadOnly(std::string_view relative, mode_t mode = 0444) { ::chmod(tree.path(relative).c_str(), mode); }
 
   test::TempTree tree;
-  PosixHost host{{}, {"QUILD_DRIVE_C=" + tree.root().string()}};
+  PosixHost host{{"QUILD_DRIVE_C=" + tree.root().string()}};
 };
 
 TEST_F(PosixHostTest, FilesAreReadByteForByte) {
@@ -250,7 +250,7 @@ TEST_F(PosixHostTest, AHeldFolderIsHeldOnceUntilLetGo) {
   tree.write("DOHATCH.BAT", "");
   const OpenResult held = host.holdFolderOf("C:\\DOHATCH.BAT");
   ASSERT_EQ(held.error, DosError::None);
-  PosixHost other({}, {"QUILD_DRIVE_C=" + tree.root().string()});
+  PosixHost other({"QUILD_DRIVE_C=" + tree.root().string()});
   EXPECT_EQ(other.holdFolderOf("C:\\OTHER.BAT").error, DosError::SharingViolation);
   EXPECT_EQ(host.close(held.handle), DosError::None);
   const OpenResult again = other.holdFolderOf("C:\\dohatch.bat");

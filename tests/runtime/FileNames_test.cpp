@@ -14,7 +14,7 @@ TEST(FileNames, NormalisedForms) {
   test::TempTree tree;
   tree.mkdir("opus/upload");
   test::InProcessRun run(tree.root(), tree.path("opus/upload"));
-  auto& host = run.host();
+  auto& disk = run.host().disk;
   const struct {
     const char* name;
     const char* normalised;
@@ -30,13 +30,13 @@ TEST(FileNames, NormalisedForms) {
       {"*.bat", "C:\\OPUS\\UPLOAD\\*.BAT"},
       {"c:x", "C:\\OPUS\\UPLOAD\\X"},
   };
-  for (const auto& c : cases) EXPECT_EQ(normaliseName(Text(c.name), host).bytes(), c.normalised) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(normaliseName(Text(c.name), disk).bytes(), c.normalised) << c.name;
 }
 
 TEST(FileNames, Refusals) {
   test::TempTree tree;
   test::InProcessRun run(tree.root(), tree.root());
-  auto& host = run.host();
+  auto& disk = run.host().disk;
   const struct {
     std::string name;
     int error;
@@ -50,7 +50,7 @@ TEST(FileNames, Refusals) {
       {"x\ty", 64},
       {"q:x.txt", 68},
   };
-  for (const auto& c : cases) EXPECT_EQ(failureOf([&] { normaliseName(Text(c.name), host); }), c.error) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(failureOf([&] { normaliseName(Text(c.name), disk); }), c.error) << c.name;
 }
 
 TEST(FileNames, CurrentFolderNamesAreTakenAsTheyAre) {
@@ -58,7 +58,7 @@ TEST(FileNames, CurrentFolderNamesAreTakenAsTheyAre) {
   const std::string folder = "a.long.folder.name";
   tree.mkdir(folder);
   test::InProcessRun run(tree.root(), tree.path(folder));
-  EXPECT_EQ(normaliseName(Text("x"), run.host()).bytes(), "C:\\A.LONG.FOLDER.NAME\\X");
+  EXPECT_EQ(normaliseName(Text("x"), run.host().disk).bytes(), "C:\\A.LONG.FOLDER.NAME\\X");
 }
 
 TEST(FileNames, ALongCurrentFolderStillMeetsTheLimit) {
@@ -66,8 +66,8 @@ TEST(FileNames, ALongCurrentFolderStillMeetsTheLimit) {
   const std::string folder = std::string(119, 'f');
   tree.mkdir(folder);
   test::InProcessRun run(tree.root(), tree.path(folder));
-  EXPECT_EQ(normaliseName(Text("abc.de"), run.host()).size(), 129u);
-  EXPECT_EQ(failureOf([&] { normaliseName(Text("abcd.de"), run.host()); }), 64);
+  EXPECT_EQ(normaliseName(Text("abc.de"), run.host().disk).size(), 129u);
+  EXPECT_EQ(failureOf([&] { normaliseName(Text("abcd.de"), run.host().disk); }), 64);
 }
 
 TEST(FileNames, NameLimitIs129) {
@@ -77,8 +77,8 @@ TEST(FileNames, NameLimitIs129) {
   for (int i = 0; i < 13; ++i) name += "\\ABCDEFGH";
   name += "\\ABCDEF.XY";
   ASSERT_EQ(name.size(), 129u);
-  EXPECT_EQ(normaliseName(Text(name), run.host()).bytes(), name);
-  EXPECT_EQ(failureOf([&] { normaliseName(Text(name + "Y"), run.host()); }), 64);
+  EXPECT_EQ(normaliseName(Text(name), run.host().disk).bytes(), name);
+  EXPECT_EQ(failureOf([&] { normaliseName(Text(name + "Y"), run.host().disk); }), 64);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "support/FakeHost.h"
+#include "support/FakeTerminal.h"
 #include "runtime/Console.h"
 #include "runtime/Cp437.h"
 
@@ -34,15 +34,15 @@ std::string giveBack(Screen& screen) {
 class ScreenOnTerminal : public ::testing::Test {
  protected:
   ScreenOnTerminal() {
-    host.size = {20, 4};
-    host.cursor = std::pair{1, 1};
+    terminal.size = {20, 4};
+    terminal.cursor = std::pair{1, 1};
   }
-  test::FakeHost host;
+  test::FakeTerminal terminal;
 };
 
 TEST_F(ScreenOnTerminal, TakesTheScreenOneRowAboveTheLastAndGivesItBack) {
-  host.cursor = std::pair{4, 6};
-  Screen screen(host);
+  terminal.cursor = std::pair{4, 6};
+  Screen screen(terminal);
   EXPECT_EQ(takeOver(screen), "\x1b[?7l\x1b[1;3r\x1b[3;6H");
   EXPECT_EQ(shown(screen, "ab"), "ab");
   EXPECT_EQ(giveBack(screen), "\x1b[r\x1b[?7h\x1b[3;8H");
@@ -59,7 +59,7 @@ void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
 class ScreenBytes : public ScreenOnTerminal, public ::testing::WithParamInterface<BytesCase> {};
 
 TEST_P(ScreenBytes, FromTheTopLeftCorner) {
-  Screen screen(host);
+  Screen screen(terminal);
   takeOver(screen);
   EXPECT_EQ(shown(screen, GetParam().codes), GetParam().bytes);
 }
@@ -90,11 +90,11 @@ void PrintTo(const RetakeCase& c, std::ostream* out) { *out << c.name; }
 class ScreenRetake : public ScreenOnTerminal, public ::testing::WithParamInterface<RetakeCase> {};
 
 TEST_P(ScreenRetake, AsksForTheCursorAgain) {
-  Screen screen(host);
+  Screen screen(terminal);
   takeOver(screen);
   shown(screen, "ab");
   giveBack(screen);
-  host.cursor = GetParam().found;
+  terminal.cursor = GetParam().found;
   EXPECT_EQ(takeOver(screen) + shown(screen, "x"), GetParam().bytes);
 }
 
@@ -106,17 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenOnTerminal, EightBitTerminalGetsTheCodesThatAreSafe) {
-  host.utf8 = false;
-  Screen screen(host);
+  terminal.utf8 = false;
+  Screen screen(terminal);
   takeOver(screen);
   EXPECT_EQ(shown(screen, std::string("A\x00\x01\x1b\x7f\x9b\xb3\xff", 8)), "A ????\xb3\xff");
 }
 
 TEST(ScreenThroughConsole, FitRuleCountsTheColumnsOfTheScreenLine) {
-  test::FakeHost host;
-  host.cursor = std::pair{1, 1};
+  test::FakeTerminal terminal;
+  terminal.cursor = std::pair{1, 1};
   {
-    Console console(host, Console::sinkFor(host));
+    Console console(terminal, Console::sinkFor(terminal));
     console.printText(std::string(70, 'a'));
     console.printText(std::string(11, 'b'));  // one more than the ten columns left
     console.endLine();
@@ -125,8 +125,9 @@ TEST(ScreenThroughConsole, FitRuleCountsTheColumnsOfTheScreenLine) {
     console.printText("y");                   // no columns left, and no empty row
     console.endLine();
   }
-  EXPECT_EQ(host.output, "\x1b[?7l\x1b[1;24r\x1b[1;1H" + std::string(70, 'a') + "\r\n" + std::string(11, 'b') + "\r\n" +
-                             std::string(70, 'a') + std::string(10, 'c') + "\r\ny" + "\x1b[r\x1b[?7h\x1b[5;1H");
+  EXPECT_EQ(terminal.output, "\x1b[?7l\x1b[1;24r\x1b[1;1H" + std::string(70, 'a') + "\r\n" + std::string(11, 'b') +
+                                 "\r\n" + std::string(70, 'a') + std::string(10, 'c') + "\r\ny" +
+                                 "\x1b[r\x1b[?7h\x1b[5;1H");
 }
 
 struct GlyphCase {

@@ -4,9 +4,14 @@
 
 #include <cctype>
 
-#include "support/FakeHost.h"
+#include "support/FakeTerminal.h"
 #include "support/InProcessRun.h"
+#include "support/MockDisk.h"
+#include "support/MockHandles.h"
+#include "support/MockPrograms.h"
+#include "support/MockSignals.h"
 #include "support/TempTree.h"
+#include "support/TestKeyboard.h"
 
 namespace quild {
 namespace {
@@ -29,14 +34,20 @@ std::string visible(const std::string& bytes) {
   return shown;
 }
 
-// A run of a few statements on a terminal that the test describes.
+// A run of a few statements on a terminal that the test describes, with
+// keys that the test presses; it touches no file and starts no program.
 struct TerminalRun {
-  test::FakeHost host;
+  test::FakeTerminal screen;
+  test::TestKeyboard keyboard;
+  ::testing::StrictMock<test::MockDisk> disk;
+  ::testing::StrictMock<test::MockHandles> handles;
+  ::testing::StrictMock<test::MockPrograms> programs;
+  ::testing::StrictMock<test::MockSignals> signals;
   std::string output;
   int statementsRun = 0;
 
   void run(const std::function<void()>& afterFirst = [] {}) {
-    RunContext context(host);
+    RunContext context({disk, handles, screen, keyboard, programs, signals}, {}, {});
     runToEnd(context, [&] {
       checkBreak(context, QuildStatement::Banner);
       ++statementsRun;
@@ -46,7 +57,7 @@ struct TerminalRun {
       ++statementsRun;
       context.console.endLine();
     });
-    output = visible(host.output);
+    output = visible(screen.output);
   }
 };
 
@@ -54,17 +65,17 @@ TEST(Termination, NormalEndWritesNothingAndAsksForNoKey) {
   TerminalRun terminal;
   terminal.run();
   EXPECT_EQ(terminal.statementsRun, 2);
-  EXPECT_EQ(terminal.host.keysAwaited, 0);
-  EXPECT_EQ(terminal.host.keyboardTaken, 1);
-  EXPECT_EQ(terminal.host.keyboardReleased, 1);
+  EXPECT_EQ(terminal.keyboard.keysAwaited, 0);
+  EXPECT_EQ(terminal.keyboard.keyboardTaken, 1);
+  EXPECT_EQ(terminal.keyboard.keyboardReleased, 1);
 }
 
 TEST(Termination, BreakAtTheTerminalShowsBreakAndThePrompt) {
   TerminalRun terminal;
-  terminal.run([&] { terminal.host.keys = kBreakKey; });
+  terminal.run([&] { terminal.keyboard.keys = kBreakKey; });
   EXPECT_EQ(terminal.statementsRun, 1);
   EXPECT_EQ(terminal.output, "line*Break*\nHit any key to return to system\n");
-  EXPECT_EQ(terminal.host.keysAwaited, 1);
+  EXPECT_EQ(terminal.keyboard.keysAwaited, 1);
 }
 
 TEST(Termination, FailureAtTheTerminalLeavesAnEmptyLineBeforeThePrompt) {
@@ -76,28 +87,28 @@ TEST(Termination, FailureAtTheTerminalLeavesAnEmptyLineBeforeThePrompt) {
 
 TEST(Termination, RedirectedOutputHasNoPrompt) {
   TerminalRun terminal;
-  terminal.host.console = false;
-  terminal.run([&] { terminal.host.keys = kBreakKey; });
-  EXPECT_EQ(terminal.host.output, "line*Break*");
-  EXPECT_EQ(terminal.host.keysAwaited, 0);
+  terminal.screen.console = false;
+  terminal.run([&] { terminal.keyboard.keys = kBreakKey; });
+  EXPECT_EQ(terminal.screen.output, "line*Break*");
+  EXPECT_EQ(terminal.keyboard.keysAwaited, 0);
 }
 
 TEST(Termination, PauseWaitsForAKeyAndABreakWhilePausedOnlyResumes) {
   TerminalRun terminal;
-  terminal.run([&] { terminal.host.keys = kPauseKey | kBreakKey; });
+  terminal.run([&] { terminal.keyboard.keys = kPauseKey | kBreakKey; });
   EXPECT_EQ(terminal.statementsRun, 2);
-  EXPECT_EQ(terminal.host.keysAwaited, 1);
+  EXPECT_EQ(terminal.keyboard.keysAwaited, 1);
   EXPECT_EQ(terminal.output.find("*Break*"), std::string::npos);
 }
 
 TEST(Termination, PrinterEchoCopiesWhatTheScreenShows) {
   TerminalRun terminal;
-  terminal.run([&] { terminal.host.keys = kPrinterKey; });
-  EXPECT_EQ(terminal.host.printer, "\r");
+  terminal.run([&] { terminal.keyboard.keys = kPrinterKey; });
+  EXPECT_EQ(terminal.screen.printer, "\r");
 
   TerminalRun failing;
-  failing.host.printerError = platform::DosError::DeviceNotReady;
-  failing.run([&] { failing.host.keys = kPrinterKey; });
+  failing.screen.printerError = platform::DosError::DeviceNotReady;
+  failing.run([&] { failing.keyboard.keys = kPrinterKey; });
   EXPECT_EQ(failing.output.substr(0, 46), "line\nDevice timeout in line 0 of module QUILD ");
 }
 

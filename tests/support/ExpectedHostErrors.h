@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/Host.h"
+#include "platform/HostTypes.h"
 
 namespace quild::test {
 

@@ -19,9 +19,12 @@ InProcessRun::InProcessRun(const std::filesystem::path& root, const std::filesys
   std::filesystem::current_path(folder);
   std::vector<std::string> environment{"QUILD_DRIVE_C=" + root.string()};
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-  real_ = std::make_unique<platform::PosixHost>(std::move(arguments), std::move(environment));
+  real_ = std::make_unique<platform::PosixHost>(environment);
   double_ = std::make_unique<HostDouble>(*real_);
-  context_ = std::make_unique<RunContext>(*double_);
+  HostDouble& host = *double_;
+  context_ = std::make_unique<RunContext>(
+      RunContext::Roles{host.disk, host.handles, host.terminal, host.keyboard, host.programs, *real_},
+      std::move(arguments), std::move(environment));
 }
 
 InProcessRun::~InProcessRun() {

@@ -17,7 +17,8 @@ namespace quild::test {
 int failureOf(const std::function<void()>& action);
 
 // A run inside the test process, in `folder` with C: mapped onto `root`: the
-// real host behind a double that keeps the console output.
+// real host behind a double that keeps the console output. The signals are
+// the real host's, and not counted.
 class InProcessRun {
  public:
   InProcessRun(const std::filesystem::path& root, const std::filesystem::path& folder,

@@ -1,20 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 
-#include "platform/Host.h"
+#include "platform/Keys.h"
 
 namespace quild::test {
 
-// The keyboard and printer of a test host, over any host `Base`: key requests
-// are set by the test, a key is "pressed" whenever one is awaited, and what
-// goes to the printer is kept.
-template <typename Base>
-class TestKeyboard : public Base {
+// The keys of a test: key requests are set by the test, a key is "pressed"
+// whenever one is awaited, and standard input is at its end.
+class TestKeyboard final : public platform::Keys {
  public:
-  using Base::Base;
-
   void takeKeyboard() override { ++keyboardTaken; }
   void releaseKeyboard() override { ++keyboardReleased; }
   const std::atomic<unsigned>& keyRequests() override { return keys; }
@@ -25,17 +22,12 @@ class TestKeyboard : public Base {
     return true;
   }
   void idlePause() override {}
-  platform::DosError printerWrite(std::string_view bytes) override {
-    printer.append(bytes);
-    return printerError;
-  }
+  std::optional<std::string> readInputLine() override { return std::nullopt; }
 
   std::atomic<unsigned> keys{0};
   int keyboardTaken = 0;
   int keyboardReleased = 0;
   int keysAwaited = 0;
-  std::string printer;
-  platform::DosError printerError = platform::DosError::None;
 };
 
 }  // namespace quild::test
