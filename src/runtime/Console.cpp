@@ -15,8 +15,7 @@ constexpr std::size_t kFlushSize = 65536;
 
 // The fit rule: an item that does not fit in what is left of a line that
 // holds something already starts on a new line.
-template <typename Sink>
-bool startsNewLine(const Sink& sink, std::size_t itemSize) {
+bool startsNewLine(const ConsoleSink& sink, std::size_t itemSize) {
   const int used = sink.columnsUsed();
   return used > 0 && static_cast<long>(itemSize) > sink.lineWidth() - used;
 }
@@ -24,7 +23,7 @@ bool startsNewLine(const Sink& sink, std::size_t itemSize) {
 }  // namespace
 
 Console::Console(platform::Terminal& terminal, std::unique_ptr<ConsoleSink> sink)
-    : terminal_(terminal), sink_(std::move(sink)), redirected_(dynamic_cast<RedirectedOutput*>(sink_.get())) {
+    : terminal_(terminal), sink_(std::move(sink)) {
   sink_->takeOver(pending_);
 }
 
@@ -45,15 +44,9 @@ void Console::printNumber(Int16 number) {
   printText(form);
 }
 
-// A single code: no run to look through.
 void Console::endLine() {
-  if (redirected_ != nullptr) {
-    // Never echoed to the printer, as in printItem.
-    redirected_->endLine(pending_);
-  } else {
-    echo("\r");
-    sink_->put('\r', pending_);
-  }
+  echo("\r");
+  sink_->endLine(pending_);
   if (pending_.size() >= kFlushSize) flush();
 }
 
@@ -74,14 +67,6 @@ template <typename Piece>
 void Console::printItem(std::initializer_list<Piece> pieces) {
   std::size_t size = 0;
   for (const Piece piece : pieces) size += viewOf(piece).size();
-  if (redirected_ != nullptr) {
-    // The common case, a listing's worth of lines into a file, in one go; a
-    // redirected console is never echoed to the printer.
-    if (startsNewLine(*redirected_, size)) redirected_->put('\r', pending_);
-    for (const Piece piece : pieces) redirected_->put(piece, pending_);
-    if (pending_.size() >= kFlushSize) flush();
-    return;
-  }
   if (startsNewLine(*sink_, size)) put("\r");
   if (printerEcho_ && sink_->onScreen()) {
     // The printer takes the item in one piece, as it takes any other.
@@ -89,7 +74,8 @@ void Console::printItem(std::initializer_list<Piece> pieces) {
     for (const Piece piece : pieces) item.append(viewOf(piece));
     echo(item);
   }
-  for (const Piece piece : pieces) show(viewOf(piece));
+  for (const Piece piece : pieces) sink_->put(piece, pending_);
+  if (pending_.size() >= kFlushSize) flush();
 }
 
 void Console::printText(std::initializer_list<std::string_view> pieces) { printItem(pieces); }
@@ -109,16 +95,7 @@ void Console::echo(std::string_view bytes) {
 
 void Console::put(std::string_view bytes) {
   echo(bytes);
-  show(bytes);
-}
-
-void Console::show(std::string_view bytes) {
-  if (redirected_ != nullptr) {
-    redirected_->put(bytes, pending_);
-  } else {
-    for (const char c : bytes) sink_->put(static_cast<unsigned char>(c), pending_);
-  }
-  if (pending_.size() >= kFlushSize) flush();
+  sink_->put(bytes, pending_);
 }
 
 void Console::flush() {

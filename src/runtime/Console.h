@@ -12,8 +12,6 @@
 
 namespace quild {
 
-class RedirectedOutput;
-
 // The program's console: lines built from items, each item kept whole on a
 // line when it fits (the fit rule), the result buffered and written to
 // standard output in large pieces.
@@ -58,14 +56,10 @@ class Console {
   template <typename Piece>
   void printItem(std::initializer_list<Piece> pieces);
   void put(std::string_view bytes);
-  void show(std::string_view bytes);
   void echo(std::string_view bytes);
 
   platform::Terminal& terminal_;
   std::unique_ptr<ConsoleSink> sink_;
-  // The same sink when it is redirected output, which takes whole runs of
-  // characters rather than one virtual call for each.
-  RedirectedOutput* const redirected_;
   ConsoleBytes pending_;
   bool released_ = false;
   bool printerEcho_ = false;

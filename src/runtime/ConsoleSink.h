@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "runtime/PaddedBytes.h"
 
 namespace quild {
@@ -22,6 +24,15 @@ class ConsoleSink {
   virtual int columnsUsed() const = 0;
   // Appends to `out` the bytes that show character `code`.
   virtual void put(unsigned char code, ConsoleBytes& out) = 0;
+  // The same for every character of `bytes`, which a sink may do in fewer
+  // steps than one call for each.
+  virtual void put(std::string_view bytes, ConsoleBytes& out) {
+    for (const char c : bytes) put(static_cast<unsigned char>(c), out);
+  }
+  // The same for bytes whose storage reaches past them.
+  virtual void put(PaddedPart bytes, ConsoleBytes& out) { put(bytes.view, out); }
+  // What put('\r') does: every console line ends so.
+  virtual void endLine(ConsoleBytes& out) { put('\r', out); }
   // The same for a character written straight to standard output, outside
   // the console's item rules (the failure report).
   virtual void putRaw(unsigned char code, ConsoleBytes& out) { put(code, out); }

@@ -20,20 +20,19 @@ class RedirectedOutput final : public ConsoleSink {
   int lineWidth() const override { return kLineWidth; }
   int columnsUsed() const override { return column_ - 1; }
   void put(unsigned char code, ConsoleBytes& out) override;
-  // The same for every character of `bytes`; most texts hold none of the
-  // codes that are not simply written and counted, all of them below 0Eh.
-  void put(std::string_view bytes, ConsoleBytes& out) {
+  // Most texts hold none of the codes that are not simply written and
+  // counted, all of them below 0Eh.
+  void put(std::string_view bytes, ConsoleBytes& out) override {
     if (findBelow(bytes, 0x0E) != bytes.size()) return putMixed(bytes, out);
     out.append(bytes);
     advance(bytes.size());
   }
-  void put(PaddedPart bytes, ConsoleBytes& out) {
+  void put(PaddedPart bytes, ConsoleBytes& out) override {
     if (findBelow(bytes, 0x0E) != bytes.view.size()) return putMixed(bytes.view, out);
     out.append(bytes);
     advance(bytes.view.size());
   }
-  // What put('\r') does, inline: every screen line ends so.
-  void endLine(ConsoleBytes& out) {
+  void endLine(ConsoleBytes& out) override {
     out.append(std::string_view("\r\n"));
     column_ = 1;
   }
