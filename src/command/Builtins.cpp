@@ -50,7 +50,7 @@ void type(Session& session, std::string_view tail) {
     session.refuse(words.empty() ? "Required parameter missing" : "Too many parameters");
     return;
   }
-  const FileBytes file = readWholeFile(session.disk, session.handles, words[0]);
+  const FileBytes file = readWholeFile(session.host.disk, session.host.handles, words[0]);
   if (file.error != DosError::None) {
     session.refuse(fileRefusal(file.error, words[0]));
     return;
@@ -60,7 +60,7 @@ void type(Session& session, std::string_view tail) {
 
 // Only a terminal is cleared; redirected output gets nothing.
 void clearScreen(Session& session, std::string_view) {
-  if (session.terminal.isConsole(platform::StdHandle::Output)) session.write("\x1b[2J\x1b[H");
+  if (session.host.terminal.isConsole(platform::StdHandle::Output)) session.write("\x1b[2J\x1b[H");
 }
 
 // SET alone lists the environment; SET NAME=VALUE sets, SET NAME= removes.
@@ -79,7 +79,7 @@ void set(Session& session, std::string_view tail) {
 }
 
 void showDirectory(Session& session, char drive) {
-  const auto directory = session.disk.currentDirectory(drive);
+  const auto directory = session.host.disk.currentDirectory(drive);
   if (!directory) {
     session.refuse("Invalid drive");
     return;
@@ -93,14 +93,14 @@ void showDirectory(Session& session, char drive) {
 void changeDirectory(Session& session, std::string_view tail) {
   const std::string_view folder = trimBlanks(tail);
   if (folder.empty()) {
-    showDirectory(session, session.disk.currentDrive());
+    showDirectory(session, session.host.disk.currentDrive());
     return;
   }
   if (folder.size() == 2 && folder[1] == ':') {
     showDirectory(session, platform::dosUpperCase(folder.substr(0, 1)).front());
     return;
   }
-  const DosError changed = session.disk.changeDirectory(folder);
+  const DosError changed = session.host.disk.changeDirectory(folder);
   if (changed == DosError::InvalidDrive) {
     session.refuse("Invalid drive");
   } else if (changed != DosError::None) {
@@ -110,7 +110,7 @@ void changeDirectory(Session& session, std::string_view tail) {
 
 void pause(Session& session, std::string_view) {
   session.write("Press any key to continue . . .");
-  session.keys.waitForKey();
+  session.host.keyboard.waitForKey();
   session.write("\r\n");
 }
 

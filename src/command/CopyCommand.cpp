@@ -29,7 +29,7 @@ bool namesFolder(std::string_view name) {
 // it. Nothing, with `refusal` set, when it names no place for a file.
 std::optional<std::string> targetFile(Session& session, std::string_view target, std::string_view source,
                                       std::string& refusal) {
-  const FileInfo there = session.disk.inspect(target, true);
+  const FileInfo there = session.host.disk.inspect(target, true);
   if (there.error == DosError::InvalidDrive) {
     refusal = "Invalid drive";
     return std::nullopt;
@@ -81,13 +81,13 @@ Outcome copyFile(Session& session, std::string_view source, const FileInfo& foun
   std::string refusal;
   const auto file = targetFile(session, target, source, refusal);
   if (!file) return {refusal, std::string(target)};
-  const platform::OpenResult opened = session.disk.open(source);
+  const platform::OpenResult opened = session.host.disk.open(source);
   if (opened.error == DosError::FileNotFound || opened.error == DosError::PathNotFound) {
     return {"File not found - " + std::string(source), *file};
   }
   if (opened.error != DosError::None) return {"Access denied - " + std::string(source), *file};
-  const platform::CopyResult copied = session.disk.copy(opened.handle, *file, session.copies);
-  session.handles.close(opened.handle);
+  const platform::CopyResult copied = session.host.disk.copy(opened.handle, *file, session.copies);
+  session.host.handles.close(opened.handle);
   if (copied.failure != CopyFailure::None) return {failureMessage(copied.failure, source), *file};
   if (copied.copy != platform::FileId{}) session.copies.insert(copied.copy);
   return {std::nullopt, *file};
@@ -111,7 +111,7 @@ void copyCommand(Session& session, std::string_view tail) {
     return;
   }
   const std::string& source = words[0];
-  const FileInfo found = session.disk.inspect(source, false);
+  const FileInfo found = session.host.disk.inspect(source, false);
   const Outcome outcome = copyFile(session, source, found, words.size() == 2 ? words[1] : ".");
   if (outcome.refusal) session.refuse(*outcome.refusal);
   session.say(outcome.refusal ? kNoneCopied : kCopied);
@@ -127,7 +127,7 @@ void copyNotRun(Session& session, std::string_view tail, std::string_view reason
   const auto words = splitWords(tail);
   if (words.empty()) return;
   const std::string target = words.size() >= 2 ? words[1] : ".";
-  holdSource(session, words[0], session.disk.inspect(words[0], false), {target, std::string(reason)});
+  holdSource(session, words[0], session.host.disk.inspect(words[0], false), {target, std::string(reason)});
 }
 
 }  // namespace quild::command

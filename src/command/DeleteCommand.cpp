@@ -13,7 +13,7 @@ namespace {
 using platform::DosError;
 
 void deleteMatches(Session& session, std::string_view pattern) {
-  const platform::FindResult found = session.disk.find(pattern);
+  const platform::FindResult found = session.host.disk.find(pattern);
   if (found.error == DosError::InvalidDrive) {
     session.refuse("Invalid drive");
     return;
@@ -25,7 +25,7 @@ void deleteMatches(Session& session, std::string_view pattern) {
   const std::string_view folder = folderPart(pattern);
   for (const auto& name : found.names) {
     const std::string match = std::string(folder) + name;
-    const platform::FileInfo file = session.disk.inspect(match, false);
+    const platform::FileInfo file = session.host.disk.inspect(match, false);
     if (file.error != DosError::None) {
       // Whether it is a file whose copy failed cannot be told; it stays.
       session.refuse(file.error == DosError::FileNotFound ? "File not found" : "Access denied");
@@ -38,7 +38,7 @@ void deleteMatches(Session& session, std::string_view pattern) {
       session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
       continue;
     }
-    const DosError removed = session.disk.remove(match);
+    const DosError removed = session.host.disk.remove(match);
     if (removed != DosError::None) session.refuse(removed == DosError::FileNotFound ? "File not found" : "Access denied");
   }
 }

@@ -39,10 +39,10 @@ void Interpreter::runCommand(std::string_view line) {
 }
 
 void Interpreter::runInput() {
-  const bool terminal = session_.terminal.isConsole(platform::StdHandle::Input);
-  while (!session_.exitRequested && session_.signals.heldSignal() == 0) {
+  const bool terminal = session_.host.terminal.isConsole(platform::StdHandle::Input);
+  while (!session_.exitRequested && session_.host.signals.heldSignal() == 0) {
     if (terminal && session_.echo) session_.write("\r\n" + session_.prompt());
-    const auto line = session_.keys.readInputLine();
+    const auto line = session_.host.keyboard.readInputLine();
     if (!line) {
       if (terminal) session_.write("\r\n");
       return;
@@ -58,10 +58,10 @@ void Interpreter::runBatch(BatchCall call) {
   session_.echo = true;
   inBatch_ = true;
   std::optional<BatchCall> next = std::move(call);
-  while (next && !session_.exitRequested && session_.signals.heldSignal() == 0) {
+  while (next && !session_.exitRequested && session_.host.signals.heldSignal() == 0) {
     const BatchCall current = std::move(*next);
     next.reset();
-    const FileBytes file = readWholeFile(session_.disk, session_.handles, current.hostPath);
+    const FileBytes file = readWholeFile(session_.host.disk, session_.host.handles, current.hostPath);
     if (file.error != platform::DosError::None) {
       session_.refuse("Batch file missing");
       break;
@@ -69,7 +69,7 @@ void Interpreter::runBatch(BatchCall call) {
     for (const auto& line : batchLines(file.bytes)) {
       // A signal that asked us to stop: the line in progress has ended, and
       // no further one runs.
-      if (session_.signals.heldSignal() != 0) break;
+      if (session_.host.signals.heldSignal() != 0) break;
       runBatchLine(line, current.parameters);
       if (chained_ || session_.exitRequested) break;
     }
@@ -99,7 +99,7 @@ void Interpreter::execute(std::string_view text) {
   }
   if (line->command.empty()) return;
   if (const Builtin* builtin = findBuiltin(line->command)) {
-    Redirection redirection(session_.disk, session_.handles);
+    Redirection redirection(session_.host.disk, session_.host.handles);
     if (const auto refusal = redirection.open(session_, *line)) {
       if (builtin->notRun) builtin->notRun(session_, line->tail, *refusal);
       return;
@@ -109,7 +109,7 @@ void Interpreter::execute(std::string_view text) {
     session_.output = -1;
     return;
   }
-  const auto program = findProgram(line->command, session_.environment, session_.disk);
+  const auto program = findProgram(line->command, session_.environment, session_.host.disk);
   if (!program) {
     session_.refuse("Bad command or file name");
   } else if (program->batch) {
@@ -138,9 +138,9 @@ void Interpreter::startBatch(const CommandLine& line, const Program& program) {
 void Interpreter::startProgram(const CommandLine& line, const Program& program) {
   platform::ProgramResult ran;
   {
-    Redirection redirection(session_.disk, session_.handles);
+    Redirection redirection(session_.host.disk, session_.host.handles);
     if (redirection.open(session_, line)) return;
-    ran = session_.programs.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
+    ran = session_.host.programs.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
                                    redirection.handles());
   }
   if (ran.error != platform::DosError::None) {

@@ -23,7 +23,7 @@ struct Session {
     platform::Disk& disk;
     platform::Handles& handles;
     platform::Terminal& terminal;
-    platform::Keys& keys;
+    platform::Keys& keyboard;
     platform::Programs& programs;
     platform::Signals& signals;
   };
@@ -42,12 +42,7 @@ struct Session {
   // The current drive and directory and ">", as "C:\UP>".
   std::string prompt();
 
-  platform::Disk& disk;
-  platform::Handles& handles;
-  platform::Terminal& terminal;
-  platform::Keys& keys;
-  platform::Programs& programs;
-  platform::Signals& signals;
+  const Roles host;
   Environment environment;
   bool echo = true;
   bool exitRequested = false;

@@ -6,8 +6,8 @@
 
 namespace quild {
 
-BatchLock::BatchLock(RunContext& run, const Text& batchName) : handles_(run.handles) {
-  const auto held = run.disk.holdFolderOf(normaliseName(batchName, run.disk).view());
+BatchLock::BatchLock(RunContext& run, const Text& batchName) : handles_(run.host.handles) {
+  const auto held = run.host.disk.holdFolderOf(normaliseName(batchName, run.host.disk).view());
   if (held.error != platform::DosError::None) {
     if (const auto failure = failureFor(Operation::Hold, held.error)) raise(*failure);
     // Held already: by another run.

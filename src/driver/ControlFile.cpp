@@ -67,7 +67,7 @@ void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
   if (controlName.empty()) controlName = "QUILD.CTL";
   checkBreak(run, QuildStatement::ProbeControlFile);
   Int16 found;
-  fileExists(run.disk, run.handles, concat(controlName, charText(Int16(0))), found);
+  fileExists(run.host.disk, run.host.handles, concat(controlName, charText(Int16(0))), found);
   if (found == Int16(0)) {
     run.console.printLine("Control File not found");
     run.console.printLine("");

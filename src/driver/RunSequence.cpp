@@ -47,10 +47,10 @@ int RunSequence::statusAfter(const platform::ProgramResult& ran, int noted) {
 void RunSequence::reportInterruption(int status) {
   const std::string listing = settings_.uploadDir.bytes() + settings_.listName.bytes();
   std::string said = "quild: " + settings_.batchName.bytes() + " was interrupted (status " + std::to_string(status) + ")";
-  if (run_.disk.inspect(listing, false).kind == platform::FileKind::File) {
+  if (run_.host.disk.inspect(listing, false).kind == platform::FileKind::File) {
     said += "; " + listing + " still lists every entry, the ones already hatched included";
   }
-  run_.terminal.writeError(said + "\n");
+  run_.host.terminal.writeError(said + "\n");
 }
 
 void RunSequence::printBanner() {
@@ -88,7 +88,8 @@ void RunSequence::writeBatchFile() {
 // The interpreter opens the batch file by its name again: that name must
 // still lead to the very file written here, not to one put in its place.
 void RunSequence::checkBatchFile() {
-  const platform::FileInfo now = run_.disk.inspect(normaliseName(settings_.batchName, run_.disk).view(), false);
+  platform::Disk& disk = run_.host.disk;
+  const platform::FileInfo now = disk.inspect(normaliseName(settings_.batchName, disk).view(), false);
   if (now.kind == platform::FileKind::Device) return;
   if (now.error != platform::DosError::None) raiseRefusal<Operation::Recheck>(now.error);
   if (now.kind != platform::FileKind::File || now.id != batchFile_) raise(Error::PathFileAccessError);
@@ -101,7 +102,8 @@ void RunSequence::execute() {
   readControlFile(run_, words_, settings_);
   checkBreak(run_, QuildStatement::ProbeListing);
   Int16 found;
-  fileExists(run_.disk, run_.handles, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))), found);
+  fileExists(run_.host.disk, run_.host.handles, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))),
+             found);
   if (found == Int16(0)) {
     run_.console.printLine("No file listing found.  Nothing to do here.");
     run_.console.printLine("Program terminating normaly.");
@@ -122,11 +124,11 @@ void RunSequence::execute() {
   {
     // From the hand-off until the batch file is gone, a hang-up or a break
     // is only held, so that the batch file never outlives the run.
-    const HeldStops held(run_.signals);
+    const HeldStops held(run_.host.signals);
     const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
     checkBreak(run_, QuildStatement::RemoveBatchFile);
     removeFile(run_, settings_.batchName);
-    status = statusAfter(ran, run_.signals.heldSignal());
+    status = statusAfter(ran, run_.host.signals.heldSignal());
   }
   if (status > 128) reportInterruption(status);
   checkBreak(run_, QuildStatement::EndRun);

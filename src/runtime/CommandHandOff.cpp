@@ -24,14 +24,14 @@ platform::ProgramResult runBatch(RunContext& run, const Text& commandText) {
   if (commandText.size() > kLongestCommand) raise(Error::IllegalFunctionCall);
   std::vector<std::string> arguments;
   if (!commandText.empty()) arguments = {"/C", commandText.bytes()};
-  const std::string interpreter = interpreterPath(run.environment, run.programs);
+  const std::string interpreter = interpreterPath(run.environment, run.host.programs);
 
   // The interpreter finds the terminal as it was before the run, and our
   // output continues below whatever it writes.
   run.console.release();
-  run.keyboard.releaseKeyboard();
-  const platform::ProgramResult ran = run.programs.runProgram(interpreter, arguments, run.environment, {});
-  run.keyboard.takeKeyboard();
+  run.host.keyboard.releaseKeyboard();
+  const platform::ProgramResult ran = run.host.programs.runProgram(interpreter, arguments, run.environment, {});
+  run.host.keyboard.takeKeyboard();
   run.console.reclaim();
 
   if (ran.error != platform::DosError::None) raiseRefusal<Operation::Start>(ran.error);

@@ -30,24 +30,14 @@ struct RunContext {
   };
 
   RunContext(Roles roles, std::vector<std::string> arguments, std::vector<std::string> environment)
-      : disk(roles.disk),
-        handles(roles.handles),
-        terminal(roles.terminal),
-        keyboard(roles.keyboard),
-        programs(roles.programs),
-        signals(roles.signals),
+      : host(roles),
         arguments(std::move(arguments)),
         environment(std::move(environment)),
-        keys(keyboard.keyRequests()),
-        console(terminal, Console::sinkFor(terminal)),
-        files(disk, handles) {}
+        keys(host.keyboard.keyRequests()),
+        console(host.terminal, Console::sinkFor(host.terminal)),
+        files(host.disk, host.handles) {}
 
-  platform::Disk& disk;
-  platform::Handles& handles;
-  platform::Terminal& terminal;
-  platform::Keys& keyboard;
-  platform::Programs& programs;
-  platform::Signals& signals;
+  const Roles host;
   // The program's command tail, as words, and its environment.
   const std::vector<std::string> arguments;
   const std::vector<std::string> environment;

@@ -11,16 +11,16 @@ void endRun(int status) { throw NormalEnd{status}; }
 void failRun(std::uint8_t number) { throw Failure{number}; }
 
 void actOnKeys(RunContext& run) {
-  unsigned requests = run.keyboard.takeKeyRequests();
+  unsigned requests = run.host.keyboard.takeKeyRequests();
   if ((requests & platform::kPauseKey) != 0) {
     run.console.flush();
-    run.keyboard.waitForKey();
+    run.host.keyboard.waitForKey();
     // The keys pressed while paused only resumed the run.
-    requests = (requests & ~platform::kBreakKey) | (run.keyboard.takeKeyRequests() & platform::kPrinterKey);
+    requests = (requests & ~platform::kBreakKey) | (run.host.keyboard.takeKeyRequests() & platform::kPrinterKey);
   }
   if ((requests & platform::kPrinterKey) != 0) run.console.switchPrinterEcho();
   if ((requests & platform::kBreakKey) != 0) {
-    run.keyboard.discardTypedKeys();
+    run.host.keyboard.discardTypedKeys();
     run.console.writeRaw("*Break*");
     throw BreakEnd{};
   }
@@ -34,9 +34,9 @@ enum class EndReason { Normal, Failure, Break };
 // scroll away before the sysop has read it.
 void keyPrompt(RunContext& run) {
   run.console.writeRaw("\r\nHit any key to return to system");
-  run.keyboard.idlePause();
-  run.keyboard.discardTypedKeys();
-  run.keyboard.waitForKey();
+  run.host.keyboard.idlePause();
+  run.host.keyboard.discardTypedKeys();
+  run.host.keyboard.waitForKey();
   run.console.writeRaw("\r\n");
 }
 
@@ -54,7 +54,7 @@ void report(RunContext& run, std::uint8_t number) {
 int runToEnd(RunContext& run, const std::function<void()>& body) {
   EndReason reason = EndReason::Normal;
   int status = kDone;
-  run.keyboard.takeKeyboard();
+  run.host.keyboard.takeKeyboard();
   try {
     body();
   } catch (const NormalEnd& end) {
@@ -72,12 +72,12 @@ int runToEnd(RunContext& run, const std::function<void()>& body) {
     report(run, static_cast<std::uint8_t>(Error::OutOfMemory));
   }
   run.files.closeAll();
-  if (reason != EndReason::Normal && run.terminal.isConsole(platform::StdHandle::Input) &&
-      run.terminal.isConsole(platform::StdHandle::Output)) {
+  if (reason != EndReason::Normal && run.host.terminal.isConsole(platform::StdHandle::Input) &&
+      run.host.terminal.isConsole(platform::StdHandle::Output)) {
     keyPrompt(run);
   }
   run.console.release();
-  run.keyboard.releaseKeyboard();
+  run.host.keyboard.releaseKeyboard();
   return status;
 }
 
