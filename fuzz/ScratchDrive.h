@@ -23,9 +23,9 @@ class ScratchDrive {
  public:
   static ScratchDrive& instance();
 
-  platform::Disk& disk() { return *real_; }
+  platform::Disk& disk() { return real_->disk; }
   test::FakeTerminal& terminal() { return terminal_; }
-  RunContext::Roles roles() { return {*real_, *real_, terminal_, keyboard_, programs_, *real_}; }
+  RunContext::Roles roles() { return {real_->disk, real_->handles, terminal_, keyboard_, programs_, real_->signals}; }
   // Host paths below the folder, written as "A/B".
   void write(std::string_view relative, std::string_view bytes) const;
   std::string read(std::string_view relative) const;

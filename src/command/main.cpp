@@ -9,6 +9,7 @@
 #include "command/Session.h"
 #include "platform/DosNames.h"
 #include "platform/PosixHost.h"
+#include "platform/ProcessStart.h"
 
 namespace {
 
@@ -33,21 +34,22 @@ int main(int argc, char** argv) {
   quild::platform::PosixHost host(environment);
   switch (options.action) {
     case command::Options::Action::Help:
-      host.writeOutput(command::helpText());
+      host.terminal.writeOutput(command::helpText());
       return 0;
     case command::Options::Action::Version:
-      host.writeOutput(command::versionText());
+      host.terminal.writeOutput(command::versionText());
       return 0;
     case command::Options::Action::Usage:
-      host.writeError(command::usageError(options.refused));
+      host.terminal.writeError(command::usageError(options.refused));
       return 2;
     case command::Options::Action::Run:
       break;
   }
   // SIGINT, SIGTERM and SIGHUP end the command in progress, and no further
   // line runs: they are held for the whole run.
-  host.holdEndingSignals(quild::platform::Held::StopSignals);
-  command::Session session({host, host, host, host, host, host}, environment);
+  host.signals.holdEndingSignals(quild::platform::Held::StopSignals);
+  command::Session session({host.disk, host.handles, host.terminal, host.keys, host.programs, host.signals},
+                           environment);
   try {
     command::Interpreter interpreter(session);
     if (const auto text = commandText(options.words)) {
@@ -56,14 +58,14 @@ int main(int argc, char** argv) {
       interpreter.runInput();
     }
   } catch (const std::bad_alloc&) {
-    host.writeError("quild-command: out of memory; no further line ran\n");
+    host.terminal.writeError("quild-command: out of memory; no further line ran\n");
     return 1;
   } catch (const std::exception& failure) {
-    host.writeError(std::string("quild-command: ") + failure.what() + "; no further line ran\n");
+    host.terminal.writeError(std::string("quild-command: ") + failure.what() + "; no further line ran\n");
     return 1;
   }
-  if (const int signal = host.heldSignal(); signal != 0) {
-    host.writeError("quild-command: stopped by signal " + std::to_string(signal) + "; no further line ran\n");
+  if (const int signal = host.signals.heldSignal(); signal != 0) {
+    host.terminal.writeError("quild-command: stopped by signal " + std::to_string(signal) + "; no further line ran\n");
     return 128 + signal;
   }
   return session.failed ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "driver/Options.h"
 #include "driver/RunSequence.h"
 #include "platform/PosixHost.h"
+#include "platform/ProcessStart.h"
 #include "runtime/FailureReport.h"
 #include "runtime/Termination.h"
 
@@ -13,13 +14,13 @@ int main(int argc, char** argv) {
   quild::platform::PosixHost host(environment);
   switch (options.action) {
     case quild::Options::Action::Help:
-      host.writeOutput(quild::helpText());
+      host.terminal.writeOutput(quild::helpText());
       return quild::kDone;
     case quild::Options::Action::Version:
-      host.writeOutput(quild::versionText());
+      host.terminal.writeOutput(quild::versionText());
       return quild::kDone;
     case quild::Options::Action::Usage:
-      host.writeError(quild::usageError(options.refused));
+      host.terminal.writeError(quild::usageError(options.refused));
       return quild::kUsage;
     case quild::Options::Action::Run:
       break;
@@ -27,14 +28,15 @@ int main(int argc, char** argv) {
   // What escapes the run (while it is being set up, as a screen too large
   // for memory) ends it here, after the terminal is back as it was.
   try {
-    quild::RunContext run({host, host, host, host, host, host}, options.tail, environment);
+    quild::RunContext run({host.disk, host.handles, host.terminal, host.keys, host.programs, host.signals},
+                          options.tail, environment);
     return quild::runToEnd(run, [&] { quild::RunSequence(run, options.dryRun).execute(); });
   } catch (const std::bad_alloc&) {
-    host.releaseKeyboard();
-    host.writeOutput(quild::failureReport(static_cast<std::uint8_t>(quild::Error::OutOfMemory), {}));
+    host.keys.releaseKeyboard();
+    host.terminal.writeOutput(quild::failureReport(static_cast<std::uint8_t>(quild::Error::OutOfMemory), {}));
   } catch (const std::exception& failure) {
-    host.releaseKeyboard();
-    host.writeError(std::string("quild: ") + failure.what() + "\n");
+    host.keys.releaseKeyboard();
+    host.terminal.writeError(std::string("quild: ") + failure.what() + "\n");
   }
   return quild::kStopped;
 }

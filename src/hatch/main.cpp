@@ -3,10 +3,12 @@
 
 #include "hatch/Hatching.h"
 #include "platform/PosixHost.h"
+#include "platform/ProcessStart.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> environment = quild::platform::processEnvironment();
   quild::platform::PosixHost host(environment);
-  return quild::hatch::runHatch({host, host, host, host, host}, host, std::vector<std::string>(argv + 1, argv + argc),
-                                environment, quild::platform::processId());
+  return quild::hatch::runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
+                                std::vector<std::string>(argv + 1, argv + argc), environment,
+                                quild::platform::processId());
 }

@@ -56,7 +56,7 @@ SweepRun runWithFault(int call, DosError error) {
     platform::PosixHost real(environment);
     test::HostDouble host(real);
     if (call > 0) host.failCall(call, error);
-    command::Session session({host.disk, host.handles, host.terminal, host.keyboard, host.programs, real}, environment);
+    command::Session session({host.disk, host.handles, host.terminal, host.keyboard, host.programs, real.signals}, environment);
     command::Interpreter(session).runCommand("DOHATCH.BAT");
     result.log = host.log();
     result.openHandles = host.openHandles();

@@ -35,7 +35,7 @@ class BusyFlagTest : public ::testing::Test {
   test::TempTree tree;
   platform::PosixHost real{{}};
   WaitingClock clock;
-  QueueRoles host{real, real, real, clock, real};
+  QueueRoles host{real.disk, real.handles, real.spooling, clock, real.signals};
   const std::string path = tree.path("00fa0002.bsy").string();
 };
 

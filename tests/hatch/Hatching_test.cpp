@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/PosixHost.h"
+#include "platform/ProcessStart.h"
 #include "support/HostDouble.h"
 #include "support/TempTree.h"
 

@@ -44,9 +44,9 @@ TEST(PosixHostErrnoTest, HostRefusalsOfRealFiles) {
   const test::TempTree tree;
   PosixHost host({"QUILD_DRIVE_C=" + tree.root().string()});
   std::filesystem::create_symlink("loop", tree.path("loop"));
-  EXPECT_EQ(host.open("C:\\LOOP").error, DosError::AccessDenied);  // ELOOP: a link is no file
-  EXPECT_EQ(host.open("C:\\LOOP\\X").error, DosError::PathNotFound);  // ELOOP in a folder
-  EXPECT_EQ(host.createNew(tree.root().string() + "/" + std::string(300, 'N')).error,
+  EXPECT_EQ(host.disk.open("C:\\LOOP").error, DosError::AccessDenied);  // ELOOP: a link is no file
+  EXPECT_EQ(host.disk.open("C:\\LOOP\\X").error, DosError::PathNotFound);  // ELOOP in a folder
+  EXPECT_EQ(host.disk.createNew(tree.root().string() + "/" + std::string(300, 'N')).error,
             DosError::PathNotFound);  // ENAMETOOLONG
 }
 

@@ -28,10 +28,10 @@ class FileCopyTest : public ::testing::Test {
 
   // COPY's host call: the upload opened, then copied to `target`.
   CopyResult copyTo(std::string_view source, std::string_view target, const std::set<FileId>& keep = {}) {
-    const OpenResult opened = host.open(source);
+    const OpenResult opened = host.disk.open(source);
     EXPECT_EQ(opened.error, DosError::None) << source;
-    const CopyResult copied = host.copy(opened.handle, target, keep);
-    host.close(opened.handle);
+    const CopyResult copied = host.disk.copy(opened.handle, target, keep);
+    host.handles.close(opened.handle);
     return copied;
   }
 
@@ -100,7 +100,7 @@ TEST_F(FileCopyTest, RefusedCopiesLeaveTheTargetAsItWas) {
   tree.mkdir("dl/FOLDER.ZIP");
   tree.write("dl/MINE.ZIP", "made earlier in this run");
   std::filesystem::create_symlink(tree.path("up/GAME.ZIP"), tree.path("dl/LINK.ZIP"));
-  const FileId mine = host.inspect("C:\\DL\\MINE.ZIP", false).id;
+  const FileId mine = host.disk.inspect("C:\\DL\\MINE.ZIP", false).id;
   const struct {
     const char* target;
     CopyFailure failure;
@@ -159,10 +159,10 @@ TEST_F(FileCopyTest, WhatAnotherProgramPutAtTheNameMeanwhileIsReplaced) {
                           std::string(entry), false};
     if (!renamedMeanwhile.empty()) std::filesystem::rename(tree.path("dl/" + std::string(entry)), tree.path("dl/" + std::string(renamedMeanwhile)));
     if (!madeMeanwhile.empty()) tree.write("dl/" + std::string(madeMeanwhile), "the other program's");
-    const OpenResult opened = host.open("C:\\UP\\GAME.ZIP");
+    const OpenResult opened = host.disk.open("C:\\UP\\GAME.ZIP");
     const CopyResult copied =
         copyIntoFile(opened.handle, target, {}, [&] { return lookups.entryIgnoringCase(dl, entry); });
-    host.close(opened.handle);
+    host.handles.close(opened.handle);
     return copied.failure;
   };
   EXPECT_EQ(copyMappedBefore("GAME.ZIP", false, "game.zip"), CopyFailure::None);

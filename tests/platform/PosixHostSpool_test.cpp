@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/PosixHost.h"
+#include "platform/ProcessStart.h"
 #include "platform/UnnamedFile.h"
 #include "support/TempTree.h"
 
@@ -48,7 +49,7 @@ class PosixHostSpoolTest : public ::testing::Test {
   }
 
   DosError writeAll(int handle, std::string_view bytes) {
-    const IoResult put = host.write(handle, bytes);
+    const IoResult put = host.handles.write(handle, bytes);
     return put.count == bytes.size() ? put.error : DosError::DirectoryFull;
   }
 
@@ -63,43 +64,43 @@ class PosixHostSpoolTest : public ::testing::Test {
 };
 
 TEST_F(PosixHostSpoolTest, FoldersAreMadeWithTheirParentsForTheUserAndItsGroup) {
-  EXPECT_EQ(host.makeFolders(root + "/outb.003/00fa0002.pnt"), DosError::None);
+  EXPECT_EQ(host.spooling.makeFolders(root + "/outb.003/00fa0002.pnt"), DosError::None);
   EXPECT_TRUE(std::filesystem::is_directory(tree.path("outb.003/00fa0002.pnt")));
   EXPECT_EQ(modeOf("outb.003"), 0770 & ~umask_);
-  EXPECT_EQ(host.makeFolders(root + "/outb.003/00fa0002.pnt/"), DosError::None) << "there already";
-  EXPECT_EQ(host.makeFolders("C:\\Spool\\Tic"), DosError::None);
+  EXPECT_EQ(host.spooling.makeFolders(root + "/outb.003/00fa0002.pnt/"), DosError::None) << "there already";
+  EXPECT_EQ(host.spooling.makeFolders("C:\\Spool\\Tic"), DosError::None);
   EXPECT_TRUE(std::filesystem::is_directory(tree.path("Spool/Tic")));
-  EXPECT_EQ(host.makeFolders("C:\\SPOOL\\TIC\\NEW"), DosError::None) << "found in another case";
+  EXPECT_EQ(host.spooling.makeFolders("C:\\SPOOL\\TIC\\NEW"), DosError::None) << "found in another case";
   EXPECT_THAT(entries(), ElementsAre("Spool", "outb.003"));
   EXPECT_THAT(entries("Spool/Tic"), ElementsAre("NEW"));
   // A link to a folder leads on; a file in the way stops.
   std::filesystem::create_symlink(tree.path("Spool"), tree.path("outb"));
-  EXPECT_EQ(host.makeFolders(root + "/outb/00fa0002.pnt"), DosError::None);
+  EXPECT_EQ(host.spooling.makeFolders(root + "/outb/00fa0002.pnt"), DosError::None);
   EXPECT_TRUE(std::filesystem::is_directory(tree.path("Spool/00fa0002.pnt")));
   tree.write("file", "x");
-  EXPECT_EQ(host.makeFolders(root + "/file/sub"), DosError::PathNotFound);
-  EXPECT_EQ(host.makeFolders("C:\\FILE"), DosError::PathNotFound);
-  EXPECT_EQ(host.makeFolders("Q:\\X"), DosError::InvalidDrive);
+  EXPECT_EQ(host.spooling.makeFolders(root + "/file/sub"), DosError::PathNotFound);
+  EXPECT_EQ(host.spooling.makeFolders("C:\\FILE"), DosError::PathNotFound);
+  EXPECT_EQ(host.spooling.makeFolders("Q:\\X"), DosError::InvalidDrive);
   EXPECT_EQ(tree.read("file"), "x");
 }
 
 TEST_F(PosixHostSpoolTest, AnExclusiveFileIsMadeOnlyWhereNothingOfItsNameIs) {
-  const OpenResult flag = host.createExclusive(root + "/00fa0002.bsy");
+  const OpenResult flag = host.spooling.createExclusive(root + "/00fa0002.bsy");
   ASSERT_EQ(flag.error, DosError::None);
   EXPECT_EQ(flag.path, tree.path("00fa0002.bsy").string());
   EXPECT_EQ(writeAll(flag.handle, "123 test\n"), DosError::None);
-  EXPECT_EQ(host.close(flag.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(flag.handle), DosError::None);
   EXPECT_EQ(modeOf("00fa0002.bsy"), 0660 & ~umask_);
-  EXPECT_EQ(host.createExclusive(root + "/00fa0002.bsy").error, DosError::FileExists);
+  EXPECT_EQ(host.spooling.createExclusive(root + "/00fa0002.bsy").error, DosError::FileExists);
   EXPECT_EQ(tree.read("00fa0002.bsy"), "123 test\n");
   // Another program's flag in upper case counts as well, and so does a link,
   // even one that leads nowhere; neither is touched.
   tree.write("00FA0003.BSY", "other");
-  EXPECT_EQ(host.createExclusive(root + "/00fa0003.bsy").error, DosError::FileExists);
+  EXPECT_EQ(host.spooling.createExclusive(root + "/00fa0003.bsy").error, DosError::FileExists);
   std::filesystem::create_symlink(tree.path("nowhere"), tree.path("00fa0004.bsy"));
-  EXPECT_EQ(host.createExclusive(root + "/00fa0004.bsy").error, DosError::FileExists);
-  EXPECT_EQ(host.createExclusive("C:\\GONE\\00FA0002.BSY").error, DosError::PathNotFound);
-  EXPECT_EQ(host.createExclusive("C:\\NUL").error, DosError::AccessDenied);
+  EXPECT_EQ(host.spooling.createExclusive(root + "/00fa0004.bsy").error, DosError::FileExists);
+  EXPECT_EQ(host.spooling.createExclusive("C:\\GONE\\00FA0002.BSY").error, DosError::PathNotFound);
+  EXPECT_EQ(host.spooling.createExclusive("C:\\NUL").error, DosError::AccessDenied);
   EXPECT_THAT(entries(), ElementsAre("00FA0003.BSY", "00fa0002.bsy", "00fa0004.bsy"));
   EXPECT_EQ(tree.read("00FA0003.BSY"), "other");
   EXPECT_FALSE(tree.exists("nowhere"));
@@ -108,28 +109,28 @@ TEST_F(PosixHostSpoolTest, AnExclusiveFileIsMadeOnlyWhereNothingOfItsNameIs) {
 TEST_F(PosixHostSpoolTest, AnUnnamedFileIsSeenOnlyOnceItHasItsName) {
   tree.mkdir("tic");
   tree.write("tic/qh000001.tic", "older");
-  const OpenResult tic = host.createUnnamed(root + "/tic");
+  const OpenResult tic = host.spooling.createUnnamed(root + "/tic");
   ASSERT_EQ(tic.error, DosError::None);
   EXPECT_EQ(writeAll(tic.handle, "Area X\r\n"), DosError::None);
-  EXPECT_EQ(host.sync(tic.handle), DosError::None);
+  EXPECT_EQ(host.handles.sync(tic.handle), DosError::None);
   EXPECT_THAT(entries("tic"), ElementsAre("qh000001.tic")) << "nothing before it is named";
-  EXPECT_EQ(host.nameFile(tic.handle, root + "/tic/QH000001.TIC"), DosError::FileExists) << "any case";
+  EXPECT_EQ(host.spooling.nameFile(tic.handle, root + "/tic/QH000001.TIC"), DosError::FileExists) << "any case";
   EXPECT_EQ(tree.read("tic/qh000001.tic"), "older");
   EXPECT_THAT(entries("tic"), ElementsAre("qh000001.tic"));
-  EXPECT_EQ(host.nameFile(tic.handle, root + "/tic/QH000002.TIC"), DosError::None);
-  EXPECT_EQ(host.close(tic.handle), DosError::None);
+  EXPECT_EQ(host.spooling.nameFile(tic.handle, root + "/tic/QH000002.TIC"), DosError::None);
+  EXPECT_EQ(host.handles.close(tic.handle), DosError::None);
   EXPECT_THAT(entries("tic"), ElementsAre("QH000002.TIC", "qh000001.tic"));
   EXPECT_EQ(tree.read("tic/QH000002.TIC"), "Area X\r\n");
   EXPECT_EQ(modeOf("tic/QH000002.TIC"), 0660 & ~umask_);
 
-  const OpenResult dropped = host.createUnnamed("C:\\TIC");
+  const OpenResult dropped = host.spooling.createUnnamed("C:\\TIC");
   ASSERT_EQ(dropped.error, DosError::None);
   EXPECT_EQ(writeAll(dropped.handle, "half"), DosError::None);
-  EXPECT_EQ(host.discardUnnamed(dropped.handle), DosError::None);
+  EXPECT_EQ(host.spooling.discardUnnamed(dropped.handle), DosError::None);
   EXPECT_THAT(entries("tic"), ElementsAre("QH000002.TIC", "qh000001.tic"));
 
-  EXPECT_EQ(host.createUnnamed(root + "/gone").error, DosError::PathNotFound);
-  EXPECT_EQ(host.createUnnamed(root + "/tic/qh000001.tic").error, DosError::PathNotFound);
+  EXPECT_EQ(host.spooling.createUnnamed(root + "/gone").error, DosError::PathNotFound);
+  EXPECT_EQ(host.spooling.createUnnamed(root + "/tic/qh000001.tic").error, DosError::PathNotFound);
 }
 
 // Where the file system cannot keep a file without a name, it has a hidden one
@@ -160,7 +161,7 @@ TEST_F(PosixHostSpoolTest, WithoutUnnamedFilesAHiddenNameStandsInAndGoesAgain) {
 }
 
 TEST_F(PosixHostSpoolTest, AppendingWritesAtTheEndWhereverItIsAndReadsAnywhere) {
-  const OpenResult flow = host.openToAppend(root + "/00fa0002.flo");
+  const OpenResult flow = host.spooling.openToAppend(root + "/00fa0002.flo");
   ASSERT_EQ(flow.error, DosError::None);
   EXPECT_EQ(flow.size, 0u);
   EXPECT_EQ(modeOf("00fa0002.flo"), 0660 & ~umask_);
@@ -168,22 +169,22 @@ TEST_F(PosixHostSpoolTest, AppendingWritesAtTheEndWhereverItIsAndReadsAnywhere) 
   append("00fa0002.flo", "~/b");
   EXPECT_EQ(writeAll(flow.handle, "/c\r\n"), DosError::None);
   std::array<char, 2> last{};
-  IoResult got = host.readAt(flow.handle, 5, last);
+  IoResult got = host.handles.readAt(flow.handle, 5, last);
   EXPECT_EQ(got.error, DosError::None);
   EXPECT_EQ(std::string(last.data(), got.count), "/b");
-  got = host.readAt(flow.handle, 10, last);
+  got = host.handles.readAt(flow.handle, 10, last);
   EXPECT_EQ(std::string(last.data(), got.count), "\n") << "short at the end";
-  EXPECT_EQ(host.truncate(flow.handle, 4), DosError::None);
+  EXPECT_EQ(host.handles.truncate(flow.handle, 4), DosError::None);
   EXPECT_EQ(writeAll(flow.handle, "/d\r\n"), DosError::None);
-  EXPECT_EQ(host.close(flow.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(flow.handle), DosError::None);
   EXPECT_EQ(tree.read("00fa0002.flo"), "/a\r\n/d\r\n");
 
   // An existing file in another case is that file.
   tree.write("00FA0003.FLO", "old");
-  const OpenResult upper = host.openToAppend(root + "/00fa0003.flo");
+  const OpenResult upper = host.spooling.openToAppend(root + "/00fa0003.flo");
   ASSERT_EQ(upper.error, DosError::None);
   EXPECT_EQ(upper.size, 3u);
-  EXPECT_EQ(host.close(upper.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(upper.handle), DosError::None);
   EXPECT_THAT(entries(), ElementsAre("00FA0003.FLO", "00fa0002.flo"));
 }
 
@@ -196,12 +197,12 @@ TEST_F(PosixHostSpoolTest, AppendingAndLockingTakeOnlyOrdinaryWritableFiles) {
   ::chmod(tree.path("ro.flo").c_str(), 0444);
   const auto started = std::chrono::steady_clock::now();
   for (const char* name : {"link.flo", "fifo.flo", "folder.flo", "ro.flo"}) {
-    EXPECT_EQ(host.openToAppend(root + "/" + name).error, DosError::AccessDenied) << name;
+    EXPECT_EQ(host.spooling.openToAppend(root + "/" + name).error, DosError::AccessDenied) << name;
   }
   for (const char* name : {"link.flo", "fifo.flo", "folder.flo", "ro.flo"}) {
-    EXPECT_EQ(host.openLocked(root + "/" + name).error, DosError::AccessDenied) << name;
+    EXPECT_EQ(host.spooling.openLocked(root + "/" + name).error, DosError::AccessDenied) << name;
   }
-  EXPECT_EQ(host.openToAppend("NUL").error, DosError::AccessDenied);
+  EXPECT_EQ(host.spooling.openToAppend("NUL").error, DosError::AccessDenied);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "a FIFO must not block";
   EXPECT_EQ(tree.read("secret"), "outside bytes");
   EXPECT_EQ(tree.read("ro.flo"), "kept");
@@ -209,30 +210,30 @@ TEST_F(PosixHostSpoolTest, AppendingAndLockingTakeOnlyOrdinaryWritableFiles) {
 
 TEST_F(PosixHostSpoolTest, ALockedFileIsHeldOnceUntilClosedBesideItsFoldersHold) {
   tree.mkdir("tic");
-  const OpenResult first = host.openLocked(root + "/tic/serial");
+  const OpenResult first = host.spooling.openLocked(root + "/tic/serial");
   ASSERT_EQ(first.error, DosError::None);
-  EXPECT_EQ(host.openLocked("C:\\TIC\\SERIAL").error, DosError::SharingViolation);
-  const OpenResult folder = host.holdFolderOf(root + "/tic/serial");
+  EXPECT_EQ(host.spooling.openLocked("C:\\TIC\\SERIAL").error, DosError::SharingViolation);
+  const OpenResult folder = host.disk.holdFolderOf(root + "/tic/serial");
   ASSERT_EQ(folder.error, DosError::None) << "the folder's hold is another lock";
   EXPECT_EQ(writeAll(first.handle, "00002A\n"), DosError::None);
-  EXPECT_EQ(host.close(first.handle), DosError::None);
-  const OpenResult second = host.openLocked(root + "/tic/serial");
+  EXPECT_EQ(host.handles.close(first.handle), DosError::None);
+  const OpenResult second = host.spooling.openLocked(root + "/tic/serial");
   ASSERT_EQ(second.error, DosError::None);
   std::array<char, 16> bytes{};
-  const IoResult got = host.readAt(second.handle, 0, bytes);
+  const IoResult got = host.handles.readAt(second.handle, 0, bytes);
   EXPECT_EQ(std::string(bytes.data(), got.count), "00002A\n");
-  EXPECT_EQ(host.close(second.handle), DosError::None);
-  EXPECT_EQ(host.close(folder.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(second.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(folder.handle), DosError::None);
 }
 
 TEST_F(PosixHostSpoolTest, TheClockTheProcessAndAShortWait) {
   const std::int64_t before = std::time(nullptr);
-  const std::int64_t now = host.unixTime();
+  const std::int64_t now = host.clock.unixTime();
   EXPECT_LE(before, now);
   EXPECT_LE(now, std::time(nullptr));
   EXPECT_EQ(processId(), ::getpid());
   const auto started = std::chrono::steady_clock::now();
-  host.sleepFor(30);
+  host.clock.sleepFor(30);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
 }
 
@@ -249,17 +250,17 @@ TEST_F(PosixHostSpoolTest, AnEndingSignalWaitsWhileDeferredAndThenEndsTheProgram
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
       PosixHost own{{}};
-      own.holdEndingSignals(Held::EveryEndingSignal);
-      const char before = own.heldSignal() != 0 ? 'y' : 'n';
+      own.signals.holdEndingSignals(Held::EveryEndingSignal);
+      const char before = own.signals.heldSignal() != 0 ? 'y' : 'n';
       ::kill(::getpid(), signal);
-      const char after = own.heldSignal() != 0 ? 'y' : 'n';
-      const OpenResult flag = own.createExclusive(root + "/flag.bsy");
+      const char after = own.signals.heldSignal() != 0 ? 'y' : 'n';
+      const OpenResult flag = own.spooling.createExclusive(root + "/flag.bsy");
       const char made = flag.error == DosError::None ? 'm' : '-';
-      own.close(flag.handle);
-      own.remove(root + "/flag.bsy");
+      own.handles.close(flag.handle);
+      own.disk.remove(root + "/flag.bsy");
       const char note[] = {before, after, made};
       (void)!::write(report[1], note, sizeof note);
-      if (const int kept = own.releaseEndingSignals(); kept != 0) own.endBySignal(kept);
+      if (const int kept = own.signals.releaseEndingSignals(); kept != 0) own.signals.endBySignal(kept);
       ::_exit(0);
     }
     ::close(report[1]);

@@ -28,7 +28,7 @@ class PosixHostTest : public ::testing::Test {
     std::string all;
     std::array<char, 512> buffer;
     for (;;) {
-      const IoResult got = host.read(handle, buffer);
+      const IoResult got = host.handles.read(handle, buffer);
       EXPECT_EQ(got.error, DosError::None);
       if (got.error != DosError::None || got.count == 0) return all;
       all.append(buffer.data(), got.count);
@@ -37,18 +37,18 @@ class PosixHostTest : public ::testing::Test {
 
   // The content of the DOS file `name`, or a mark for a refused open.
   std::string contentOf(std::string_view name) {
-    const OpenResult opened = host.open(name);
+    const OpenResult opened = host.disk.open(name);
     if (opened.error != DosError::None) return "<refused>";
     std::string all = readAll(opened.handle);
-    EXPECT_EQ(host.close(opened.handle), DosError::None);
+    EXPECT_EQ(host.handles.close(opened.handle), DosError::None);
     return all;
   }
 
   DosError put(std::string_view name, std::string_view bytes) {
-    const OpenResult opened = host.createNew(name);
+    const OpenResult opened = host.disk.createNew(name);
     if (opened.error != DosError::None) return opened.error;
-    EXPECT_EQ(host.write(opened.handle, bytes).count, bytes.size());
-    return host.close(opened.handle);
+    EXPECT_EQ(host.handles.write(opened.handle, bytes).count, bytes.size());
+    return host.handles.close(opened.handle);
   }
 
   std::vector<std::string> entries(std::string_view folder = "") const {
@@ -69,15 +69,15 @@ class PosixHostTest : public ::testing::Test {
 TEST_F(PosixHostTest, FilesAreReadByteForByte) {
   tree.write("opus/upload/files.bbs", std::string("abc\r\n\x1a\0z", 8));
   EXPECT_EQ(contentOf("C:\\OPUS\\UPLOAD\\FILES.BBS"), std::string("abc\r\n\x1a\0z", 8));
-  const OpenResult opened = host.open("c:/opus/upload/files.bbs");
+  const OpenResult opened = host.disk.open("c:/opus/upload/files.bbs");
   ASSERT_EQ(opened.error, DosError::None);
   EXPECT_FALSE(opened.isDevice);
   EXPECT_EQ(opened.size, 8u);
   EXPECT_EQ(opened.path, tree.path("opus/upload/files.bbs").string());
   std::array<char, 3> small;
-  EXPECT_EQ(host.read(opened.handle, small).count, 3u);
+  EXPECT_EQ(host.handles.read(opened.handle, small).count, 3u);
   EXPECT_EQ(std::string(small.data(), 3), "abc");
-  EXPECT_EQ(host.close(opened.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(opened.handle), DosError::None);
 }
 
 TEST_F(PosixHostTest, ANewFileIsMadeEmptyAndPrivateInPlaceOfAnOrdinaryOne) {
@@ -105,12 +105,12 @@ TEST_F(PosixHostTest, MissingFilesFoldersAndDrives) {
       {"Q:\\X.TXT", DosError::InvalidDrive},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(host.open(c.name).error, c.error) << c.name;
-    EXPECT_EQ(host.remove(c.name), c.error) << c.name;
-    EXPECT_EQ(host.inspect(c.name, false).error, c.error) << c.name;
+    EXPECT_EQ(host.disk.open(c.name).error, c.error) << c.name;
+    EXPECT_EQ(host.disk.remove(c.name), c.error) << c.name;
+    EXPECT_EQ(host.disk.inspect(c.name, false).error, c.error) << c.name;
     if (c.error != DosError::FileNotFound) {
-      EXPECT_EQ(host.createNew(c.name).error, c.error) << c.name;
-      EXPECT_EQ(host.openOutput(c.name, false).error, c.error) << c.name;
+      EXPECT_EQ(host.disk.createNew(c.name).error, c.error) << c.name;
+      EXPECT_EQ(host.disk.openOutput(c.name, false).error, c.error) << c.name;
     }
   }
   EXPECT_THAT(entries(), ElementsAre("here.txt"));
@@ -121,25 +121,25 @@ TEST_F(PosixHostTest, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
     tree.write("ro.bbs", "kept");
     makeReadOnly("ro.bbs", mode);
     EXPECT_EQ(contentOf("C:\\RO.BBS"), "kept") << std::oct << mode;
-    EXPECT_TRUE(host.inspect("C:\\RO.BBS", false).readOnly) << std::oct << mode;
-    EXPECT_EQ(host.createNew("C:\\RO.BBS").error, DosError::AccessDenied) << std::oct << mode;
-    EXPECT_EQ(host.openOutput("C:\\RO.BBS", true).error, DosError::AccessDenied) << std::oct << mode;
-    EXPECT_EQ(host.remove("C:\\ro.bbs"), DosError::AccessDenied) << std::oct << mode;
+    EXPECT_TRUE(host.disk.inspect("C:\\RO.BBS", false).readOnly) << std::oct << mode;
+    EXPECT_EQ(host.disk.createNew("C:\\RO.BBS").error, DosError::AccessDenied) << std::oct << mode;
+    EXPECT_EQ(host.disk.openOutput("C:\\RO.BBS", true).error, DosError::AccessDenied) << std::oct << mode;
+    EXPECT_EQ(host.disk.remove("C:\\ro.bbs"), DosError::AccessDenied) << std::oct << mode;
     EXPECT_EQ(tree.read("ro.bbs"), "kept") << std::oct << mode;
     makeReadOnly("ro.bbs", 0644);
   }
-  EXPECT_EQ(host.remove("C:\\RO.BBS"), DosError::None);
+  EXPECT_EQ(host.disk.remove("C:\\RO.BBS"), DosError::None);
   EXPECT_FALSE(tree.exists("ro.bbs"));
 }
 
 TEST_F(PosixHostTest, AFolderIsNoFile) {
   tree.mkdir("upload");
-  EXPECT_EQ(host.open("C:\\UPLOAD").error, DosError::AccessDenied);
-  EXPECT_EQ(host.createNew("C:\\UPLOAD").error, DosError::AccessDenied);
-  EXPECT_EQ(host.openOutput("C:\\UPLOAD", false).error, DosError::AccessDenied);
-  EXPECT_EQ(host.remove("C:\\UPLOAD"), DosError::AccessDenied);
-  EXPECT_EQ(host.open("C:\\").error, DosError::AccessDenied);
-  EXPECT_EQ(host.inspect("C:\\UPLOAD", false).kind, FileKind::Folder);
+  EXPECT_EQ(host.disk.open("C:\\UPLOAD").error, DosError::AccessDenied);
+  EXPECT_EQ(host.disk.createNew("C:\\UPLOAD").error, DosError::AccessDenied);
+  EXPECT_EQ(host.disk.openOutput("C:\\UPLOAD", false).error, DosError::AccessDenied);
+  EXPECT_EQ(host.disk.remove("C:\\UPLOAD"), DosError::AccessDenied);
+  EXPECT_EQ(host.disk.open("C:\\").error, DosError::AccessDenied);
+  EXPECT_EQ(host.disk.inspect("C:\\UPLOAD", false).kind, FileKind::Folder);
   EXPECT_TRUE(std::filesystem::is_directory(tree.path("upload")));
 }
 
@@ -152,20 +152,20 @@ TEST_F(PosixHostTest, LinksFifosAndDevicesByTheirPathAreNoFiles) {
   ASSERT_EQ(::mkfifo(tree.path("fifo.zip").c_str(), 0644), 0);
   const auto started = std::chrono::steady_clock::now();
   for (const char* name : {"C:\\LINK.ZIP", "C:\\ENV.TXT", "C:\\FIFO.ZIP", "/dev/zero", "/dev/urandom"}) {
-    EXPECT_EQ(host.open(name).error, DosError::AccessDenied) << name;
+    EXPECT_EQ(host.disk.open(name).error, DosError::AccessDenied) << name;
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "a FIFO must not block";
   // Made new, the batch file never writes through a link or into a FIFO.
   for (const char* name : {"C:\\LINK.ZIP", "C:\\FIFO.ZIP"}) {
-    EXPECT_EQ(host.createNew(name).error, DosError::AccessDenied) << name;
-    EXPECT_EQ(host.openOutput(name, false).error, DosError::AccessDenied) << name;
+    EXPECT_EQ(host.disk.createNew(name).error, DosError::AccessDenied) << name;
+    EXPECT_EQ(host.disk.openOutput(name, false).error, DosError::AccessDenied) << name;
   }
   EXPECT_EQ(tree.read("secret"), "outside bytes");
-  EXPECT_EQ(host.inspect("C:\\LINK.ZIP", false).kind, FileKind::Link);
-  EXPECT_EQ(host.inspect("C:\\LINK.ZIP", true).kind, FileKind::File);
-  EXPECT_EQ(host.inspect("C:\\FIFO.ZIP", false).kind, FileKind::Other);
+  EXPECT_EQ(host.disk.inspect("C:\\LINK.ZIP", false).kind, FileKind::Link);
+  EXPECT_EQ(host.disk.inspect("C:\\LINK.ZIP", true).kind, FileKind::File);
+  EXPECT_EQ(host.disk.inspect("C:\\FIFO.ZIP", false).kind, FileKind::Other);
   // A deletion takes the link away and leaves what it points at.
-  EXPECT_EQ(host.remove("C:\\LINK.ZIP"), DosError::None);
+  EXPECT_EQ(host.disk.remove("C:\\LINK.ZIP"), DosError::None);
   EXPECT_FALSE(std::filesystem::is_symlink(tree.path("link.zip")));
   EXPECT_EQ(tree.read("secret"), "outside bytes");
 }
@@ -174,8 +174,8 @@ TEST_F(PosixHostTest, WildcardNamesAreRefusedEvenWhenSuchAFileExists) {
   tree.write("a*.txt", "x");
   tree.write("b?.txt", "x");
   for (const char* name : {"C:\\A*.TXT", "C:\\a*.txt", "C:\\B?.TXT", "C:\\*.*"}) {
-    EXPECT_EQ(host.open(name).error, DosError::FileNotFound) << name;
-    EXPECT_EQ(host.remove(name), DosError::FileNotFound) << name;
+    EXPECT_EQ(host.disk.open(name).error, DosError::FileNotFound) << name;
+    EXPECT_EQ(host.disk.remove(name), DosError::FileNotFound) << name;
   }
   EXPECT_THAT(entries(), ElementsAre("a*.txt", "b?.txt"));
   EXPECT_EQ(tree.read("a*.txt"), "x");
@@ -183,19 +183,19 @@ TEST_F(PosixHostTest, WildcardNamesAreRefusedEvenWhenSuchAFileExists) {
 
 TEST_F(PosixHostTest, NulTakesEverythingAndGivesNothing) {
   for (const char* name : {"NUL", "C:\\NUL.TXT", "c:\\opus\\nul"}) {
-    const OpenResult reading = host.open(name);
+    const OpenResult reading = host.disk.open(name);
     ASSERT_EQ(reading.error, DosError::None) << name;
     EXPECT_TRUE(reading.isDevice) << name;
     EXPECT_EQ(readAll(reading.handle), "") << name;
-    EXPECT_EQ(host.close(reading.handle), DosError::None);
-    for (const OpenResult& writing : {host.createNew(name), host.openOutput(name, true)}) {
+    EXPECT_EQ(host.handles.close(reading.handle), DosError::None);
+    for (const OpenResult& writing : {host.disk.createNew(name), host.disk.openOutput(name, true)}) {
       ASSERT_EQ(writing.error, DosError::None) << name;
       EXPECT_TRUE(writing.isDevice) << name;
-      EXPECT_EQ(host.write(writing.handle, "abc").count, 3u) << name;
-      EXPECT_EQ(host.close(writing.handle), DosError::None);
+      EXPECT_EQ(host.handles.write(writing.handle, "abc").count, 3u) << name;
+      EXPECT_EQ(host.handles.close(writing.handle), DosError::None);
     }
-    EXPECT_EQ(host.remove(name), DosError::AccessDenied) << name;
-    EXPECT_EQ(host.inspect(name, false).kind, FileKind::Device) << name;
+    EXPECT_EQ(host.disk.remove(name), DosError::AccessDenied) << name;
+    EXPECT_EQ(host.disk.inspect(name, false).kind, FileKind::Device) << name;
   }
   EXPECT_THAT(entries(), IsEmpty());
 }
@@ -210,7 +210,7 @@ TEST_F(PosixHostTest, OtherDosDeviceNamesAreOrdinaryFiles) {
 TEST_F(PosixHostTest, AWriteOnAFullDiskStopsShortWithoutAnError) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  const IoResult written = host.write(full, "abc");
+  const IoResult written = host.handles.write(full, "abc");
   EXPECT_EQ(written.error, DosError::None);
   EXPECT_EQ(written.count, 0u);
   ::close(full);
@@ -218,10 +218,10 @@ TEST_F(PosixHostTest, AWriteOnAFullDiskStopsShortWithoutAnError) {
 
 TEST_F(PosixHostTest, OutputIsMadeReplacedOrAppendedTo) {
   const auto written = [&](const char* name, bool append, std::string_view bytes) {
-    const OpenResult out = host.openOutput(name, append);
+    const OpenResult out = host.disk.openOutput(name, append);
     ASSERT_EQ(out.error, DosError::None) << name;
-    EXPECT_EQ(host.write(out.handle, bytes).count, bytes.size());
-    EXPECT_EQ(host.close(out.handle), DosError::None);
+    EXPECT_EQ(host.handles.write(out.handle, bytes).count, bytes.size());
+    EXPECT_EQ(host.handles.close(out.handle), DosError::None);
   };
   written("C:\\HATCH.LOG", true, "one\n");
   written("c:\\hatch.log", true, "two\n");
@@ -233,42 +233,42 @@ TEST_F(PosixHostTest, OutputIsMadeReplacedOrAppendedTo) {
 
 TEST_F(PosixHostTest, AFileIsTheSameWhateverNameLeadsToIt) {
   tree.write("up/game.zip", "x");
-  const FileInfo one = host.inspect("C:\\UP\\GAME.ZIP", false);
-  const FileInfo two = host.inspect("c:/up/game.zip", false);
+  const FileInfo one = host.disk.inspect("C:\\UP\\GAME.ZIP", false);
+  const FileInfo two = host.disk.inspect("c:/up/game.zip", false);
   ASSERT_EQ(one.error, DosError::None);
   EXPECT_EQ(one.kind, FileKind::File);
   EXPECT_EQ(one.id, two.id);
   EXPECT_EQ(one.path, tree.path("up/game.zip").string());
-  const OpenResult opened = host.open("C:\\UP\\GAME.ZIP");
+  const OpenResult opened = host.disk.open("C:\\UP\\GAME.ZIP");
   EXPECT_EQ(opened.id, one.id);
-  host.close(opened.handle);
+  host.handles.close(opened.handle);
   tree.write("up/other.zip", "x");
-  EXPECT_NE(host.inspect("C:\\UP\\OTHER.ZIP", false).id, one.id);
+  EXPECT_NE(host.disk.inspect("C:\\UP\\OTHER.ZIP", false).id, one.id);
 }
 
 TEST_F(PosixHostTest, AHeldFolderIsHeldOnceUntilLetGo) {
   tree.write("DOHATCH.BAT", "");
-  const OpenResult held = host.holdFolderOf("C:\\DOHATCH.BAT");
+  const OpenResult held = host.disk.holdFolderOf("C:\\DOHATCH.BAT");
   ASSERT_EQ(held.error, DosError::None);
   PosixHost other({"QUILD_DRIVE_C=" + tree.root().string()});
-  EXPECT_EQ(other.holdFolderOf("C:\\OTHER.BAT").error, DosError::SharingViolation);
-  EXPECT_EQ(host.close(held.handle), DosError::None);
-  const OpenResult again = other.holdFolderOf("C:\\dohatch.bat");
+  EXPECT_EQ(other.disk.holdFolderOf("C:\\OTHER.BAT").error, DosError::SharingViolation);
+  EXPECT_EQ(host.handles.close(held.handle), DosError::None);
+  const OpenResult again = other.disk.holdFolderOf("C:\\dohatch.bat");
   EXPECT_EQ(again.error, DosError::None);
-  other.close(again.handle);
-  EXPECT_EQ(host.holdFolderOf("C:\\NOWHERE\\X.BAT").error, DosError::PathNotFound);
+  other.handles.close(again.handle);
+  EXPECT_EQ(host.disk.holdFolderOf("C:\\NOWHERE\\X.BAT").error, DosError::PathNotFound);
 }
 
 TEST_F(PosixHostTest, ChangingTheFolderChangesTheCurrentDirectory) {
   tree.mkdir("opus/upload");
   const auto saved = std::filesystem::current_path();
-  EXPECT_EQ(host.changeDirectory("C:\\OPUS\\UPLOAD"), DosError::None);
+  EXPECT_EQ(host.disk.changeDirectory("C:\\OPUS\\UPLOAD"), DosError::None);
   EXPECT_EQ(std::filesystem::current_path(), tree.path("opus/upload"));
-  EXPECT_EQ(host.currentDirectory('C'), "OPUS\\UPLOAD");
-  EXPECT_EQ(host.changeDirectory(".."), DosError::None);
-  EXPECT_EQ(host.currentDirectory('C'), "OPUS");
-  EXPECT_EQ(host.changeDirectory("C:\\NONE"), DosError::FileNotFound);
-  EXPECT_EQ(host.changeDirectory("Q:\\"), DosError::InvalidDrive);
+  EXPECT_EQ(host.disk.currentDirectory('C'), "OPUS\\UPLOAD");
+  EXPECT_EQ(host.disk.changeDirectory(".."), DosError::None);
+  EXPECT_EQ(host.disk.currentDirectory('C'), "OPUS");
+  EXPECT_EQ(host.disk.changeDirectory("C:\\NONE"), DosError::FileNotFound);
+  EXPECT_EQ(host.disk.changeDirectory("Q:\\"), DosError::InvalidDrive);
   std::filesystem::current_path(saved);
 }
 
@@ -305,7 +305,7 @@ TEST_F(PosixHostFindTest, MatchesOrdinaryShortNamesAsTheDiskSpellsThem) {
       {"C:\\b.bat", {"B.BAT"}},
   };
   for (const auto& c : cases) {
-    const FindResult found = host.find(c.pattern);
+    const FindResult found = host.disk.find(c.pattern);
     EXPECT_EQ(found.error, DosError::None) << c.pattern;
     EXPECT_EQ(found.names, c.names) << c.pattern;
   }
@@ -314,10 +314,10 @@ TEST_F(PosixHostFindTest, MatchesOrdinaryShortNamesAsTheDiskSpellsThem) {
 TEST_F(PosixHostFindTest, APlainNameFindsTheSpellingAsWrittenFirst) {
   tree.write("up/GAME.ZIP", "upper");
   tree.write("up/game.zip", "lower");
-  EXPECT_THAT(host.find("C:\\UP\\game.zip").names, ElementsAre("game.zip"));
-  EXPECT_THAT(host.find("C:\\UP\\GAME.ZIP").names, ElementsAre("GAME.ZIP"));
-  EXPECT_THAT(host.find("C:\\UP\\Game.Zip").names, ElementsAre("GAME.ZIP"));
-  EXPECT_THAT(host.find("C:\\UP\\*.ZIP").names, ElementsAre("GAME.ZIP", "game.zip"));
+  EXPECT_THAT(host.disk.find("C:\\UP\\game.zip").names, ElementsAre("game.zip"));
+  EXPECT_THAT(host.disk.find("C:\\UP\\GAME.ZIP").names, ElementsAre("GAME.ZIP"));
+  EXPECT_THAT(host.disk.find("C:\\UP\\Game.Zip").names, ElementsAre("GAME.ZIP"));
+  EXPECT_THAT(host.disk.find("C:\\UP\\*.ZIP").names, ElementsAre("GAME.ZIP", "game.zip"));
 }
 
 TEST_F(PosixHostFindTest, NoMatchIsFileNotFound) {
@@ -334,14 +334,14 @@ TEST_F(PosixHostFindTest, NoMatchIsFileNotFound) {
       {"Q:\\*.*", DosError::InvalidDrive},
   };
   for (const auto& c : cases) {
-    const FindResult found = host.find(c.pattern);
+    const FindResult found = host.disk.find(c.pattern);
     EXPECT_EQ(found.error, c.error) << c.pattern;
     EXPECT_THAT(found.names, IsEmpty()) << c.pattern;
   }
 }
 
 TEST_F(PosixHostFindTest, ADriveWithoutAFolderSearchesItsCurrentDirectory) {
-  const FindResult found = host.find("C:*.BAT");
+  const FindResult found = host.disk.find("C:*.BAT");
   EXPECT_EQ(found.error, DosError::None);
   EXPECT_EQ(found.names, (std::vector<std::string>{"B.BAT", "a.bat", "link.bat", "ro.bat"}));
 }
@@ -350,16 +350,16 @@ TEST_F(PosixHostFindTest, ADriveWithoutAFolderSearchesItsCurrentDirectory) {
 // program has just left the folder.
 TEST_F(PosixHostFindTest, APlainNameFindsWhatAnotherProgramJustLeft) {
   for (int i = 0; i < 600; ++i) tree.write("up/F" + std::to_string(100000 + i) + ".DAT", "");
-  EXPECT_EQ(host.find("C:\\UP\\LATE.ZIP").error, DosError::FileNotFound);
+  EXPECT_EQ(host.disk.find("C:\\UP\\LATE.ZIP").error, DosError::FileNotFound);
   tree.write("up/late.zip", "x");
-  EXPECT_THAT(host.find("C:\\UP\\LATE.ZIP").names, ElementsAre("late.zip"));
+  EXPECT_THAT(host.disk.find("C:\\UP\\LATE.ZIP").names, ElementsAre("late.zip"));
   // A folder spelled as written is no match; the file of another case is.
   tree.mkdir("up/LATE.ZIP");
   tree.write("up/Late.Zip", "x");
-  EXPECT_THAT(host.find("C:\\UP\\LATE.ZIP").names, ElementsAre("Late.Zip", "late.zip"));
+  EXPECT_THAT(host.disk.find("C:\\UP\\LATE.ZIP").names, ElementsAre("Late.Zip", "late.zip"));
   std::filesystem::remove(tree.path("up/late.zip"));
   std::filesystem::remove(tree.path("up/Late.Zip"));
-  const FindResult gone = host.find("C:\\UP\\LATE.ZIP");
+  const FindResult gone = host.disk.find("C:\\UP\\LATE.ZIP");
   EXPECT_EQ(gone.error, DosError::FileNotFound);
   EXPECT_THAT(gone.names, IsEmpty());
 }

@@ -24,7 +24,8 @@ namespace quild::test {
 class HostDouble {
  public:
   explicit HostDouble(platform::PosixHost& real)
-      : disk(plan, real), handles(plan, real), spooling(plan, real, real), programs(plan, real), clock(plan, real),
+      : disk(plan, real.disk), handles(plan, real.handles), spooling(plan, real.spooling, real.handles),
+        programs(plan, real.programs), clock(plan, real.clock),
         signals(plan) {
     terminal.console = false;
     terminal.utf8 = false;

@@ -1,4 +1,4 @@
-#include "platform/PosixHost.h"
+#include "platform/PosixPrograms.h"
 
 #include <unistd.h>
 
@@ -6,20 +6,10 @@
 
 #include "platform/Spawn.h"
 
-extern char** environ;
-
 namespace quild::platform {
 
-std::vector<std::string> processEnvironment() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry && *entry; ++entry) entries.emplace_back(*entry);
-  return entries;
-}
-
-int processId() { return static_cast<int>(::getpid()); }
-
-ProgramResult PosixHost::runProgram(std::string_view program, const std::vector<std::string>& arguments,
-                                    const std::vector<std::string>& environment, StandardHandles handles) {
+ProgramResult PosixPrograms::runProgram(std::string_view program, const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment, StandardHandles handles) {
   const HostName target = names_.map(program);
   if (target.error != DosError::None) return {target.error};
   if (target.device) return {DosError::AccessDenied};
@@ -28,7 +18,7 @@ ProgramResult PosixHost::runProgram(std::string_view program, const std::vector<
   return spawnAndWait(target.path, std::move(words), environment, handles);
 }
 
-std::string PosixHost::bundledInterpreter() {
+std::string PosixPrograms::bundledInterpreter() {
   std::string self(PATH_MAX, '\0');
   const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
   if (length <= 0) return "quild-command";

@@ -1,15 +1,16 @@
+#include "platform/PosixSpooling.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <vector>
 
 #include "platform/DosNames.h"
 #include "platform/ErrnoMap.h"
 #include "platform/FolderEntries.h"
-#include "platform/PosixHost.h"
+#include "platform/OpenChecks.h"
 #include "platform/UnnamedFile.h"
 
 namespace quild::platform {
@@ -35,7 +36,7 @@ std::vector<std::size_t> folderEnds(std::string_view name) {
 
 }  // namespace
 
-DosError PosixHost::makeFolders(std::string_view name) {
+DosError PosixSpooling::makeFolders(std::string_view name) {
   // From the top down, so that each folder's parent is there when its name
   // is mapped: a host path stays a host path all the way.
   for (const std::size_t end : folderEnds(name)) {
@@ -52,7 +53,7 @@ DosError PosixHost::makeFolders(std::string_view name) {
   return DosError::None;
 }
 
-OpenResult PosixHost::createExclusive(std::string_view name) {
+OpenResult PosixSpooling::createExclusive(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};
   if (target.error == DosError::None) return {DosError::FileExists};
@@ -60,10 +61,10 @@ OpenResult PosixHost::createExclusive(std::string_view name) {
   const int fd =
       ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, kFileMode);
   if (fd < 0) return {errnoToDos(errno)};
-  return opened(fd, false, target.path);
+  return checkedOpen(fd, false, target.path, devices_);
 }
 
-OpenResult PosixHost::createUnnamed(std::string_view folder) {
+OpenResult PosixSpooling::createUnnamed(std::string_view folder) {
   const HostName target = names_.map(folder);
   if (target.error == DosError::FileNotFound) return {DosError::PathNotFound};
   if (target.error != DosError::None) return {target.error};
@@ -71,10 +72,10 @@ OpenResult PosixHost::createUnnamed(std::string_view folder) {
   int fd = createWithoutName(target.path);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = createUnderHiddenName(target.path);
   if (fd < 0) return {errnoToDos(errno)};
-  return opened(fd, false, target.path);
+  return checkedOpen(fd, false, target.path, devices_);
 }
 
-DosError PosixHost::nameFile(int handle, std::string_view name) {
+DosError PosixSpooling::nameFile(int handle, std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return DosError::AccessDenied;
   if (target.error == DosError::None) return DosError::FileExists;
@@ -82,56 +83,30 @@ DosError PosixHost::nameFile(int handle, std::string_view name) {
   return linkUnnamed(handle, target.path) == 0 ? DosError::None : errnoToDos(errno);
 }
 
-DosError PosixHost::discardUnnamed(int handle) {
+DosError PosixSpooling::discardUnnamed(int handle) {
   const DosError removed = removeHiddenName(handle) == 0 ? DosError::None : errnoToDos(errno);
-  const DosError closed = close(handle);
+  const DosError closed = closeHandle(handle, devices_);
   return removed != DosError::None ? removed : closed;
 }
 
-OpenResult PosixHost::openToAppend(std::string_view name) {
+OpenResult PosixSpooling::openToAppend(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};
-  return openForWriting(target, O_RDWR | O_APPEND, kFileMode);
+  return openForWriting(target, O_RDWR | O_APPEND, kFileMode, devices_);
 }
 
-OpenResult PosixHost::openLocked(std::string_view name) {
+OpenResult PosixSpooling::openLocked(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};
-  OpenResult result = openForWriting(target, O_RDWR, kFileMode);
+  OpenResult result = openForWriting(target, O_RDWR, kFileMode, devices_);
   if (result.error != DosError::None) return result;
   // The lock is the descriptor's own, not the folder's: another program may
   // hold the folder meanwhile.
   if (const DosError refused = lockAtOnce(result.handle); refused != DosError::None) {
-    close(result.handle);
+    closeHandle(result.handle, devices_);
     return {refused};
   }
   return result;
-}
-
-IoResult PosixHost::readAt(int handle, std::uint64_t offset, std::span<char> into) {
-  std::size_t done = 0;
-  while (done < into.size()) {
-    const ssize_t got = ::pread(handle, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {errnoToDos(errno), done};
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return {DosError::None, done};
-}
-
-DosError PosixHost::truncate(int handle, std::uint64_t size) {
-  return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? DosError::None : errnoToDos(errno);
-}
-
-DosError PosixHost::sync(int handle) { return ::fsync(handle) == 0 ? DosError::None : errnoToDos(errno); }
-
-std::int64_t PosixHost::unixTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-void PosixHost::sleepFor(int milliseconds) {
-  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
 }
 
 }  // namespace quild::platform

@@ -1,4 +1,4 @@
-#include "platform/PosixHost.h"
+#include "platform/PosixTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,53 +7,77 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
-#include "platform/Keyboard.h"
 #include "platform/SignalGuard.h"
-#include "platform/StandardInput.h"
 #include "platform/TerminalMode.h"
 
 namespace quild::platform {
 
 namespace {
 
-void writeAll(int fd, std::string_view bytes) {
+// Whether every byte went out.
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
+  return true;
+}
+
+// The first locale variable that is set decides, as for setlocale(3).
+bool utf8Locale(const std::vector<std::string>& environment) {
+  for (const std::string_view prefix : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
+    for (const auto& entry : environment) {
+      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string value;
+      for (const char c : entry.substr(prefix.size())) {
+        if (c != '-') value += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+      }
+      return value.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
+PosixTerminal::PosixTerminal(const std::vector<std::string>& environment)
+    : printerPath_("/dev/lp0"), utf8_(utf8Locale(environment)) {
+  for (const auto& entry : environment) {
+    if (entry.rfind("QUILD_PRINTER=", 0) == 0) printerPath_ = entry.substr(14);
+  }
+}
+
+PosixTerminal::~PosixTerminal() {
+  if (printer_ >= 0) ::close(printer_);
+}
+
 // A terminal is the console only for the program in its foreground: a run in
 // the background behaves as with redirected input and output.
-bool PosixHost::isConsole(StdHandle handle) {
+bool PosixTerminal::isConsole(StdHandle handle) {
   const int fd = handle == StdHandle::Input ? STDIN_FILENO : STDOUT_FILENO;
   return ::isatty(fd) == 1 && ::tcgetpgrp(fd) == ::getpgrp();
 }
 
 // A terminal may claim any size; the screen is kept within what a screen
 // can be.
-TerminalSize PosixHost::terminalSize() {
+TerminalSize PosixTerminal::terminalSize() {
   constexpr int kLargest = 1000;
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
   return {std::min<int>(size.ws_col, kLargest), std::min<int>(size.ws_row, kLargest)};
 }
 
-bool PosixHost::utf8Terminal() { return utf8_; }
+bool PosixTerminal::utf8Terminal() { return utf8_; }
 
-void PosixHost::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+void PosixTerminal::writeOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
-void PosixHost::writeError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
+void PosixTerminal::writeError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
 
-std::optional<std::pair<int, int>> PosixHost::cursorPosition() {
+std::optional<std::pair<int, int>> PosixTerminal::cursorPosition() {
   if (!isConsole(StdHandle::Input) || !isConsole(StdHandle::Output)) return std::nullopt;
   const TerminalMode mode;
   if (!mode.active()) return std::nullopt;
@@ -78,33 +102,16 @@ std::optional<std::pair<int, int>> PosixHost::cursorPosition() {
   return std::pair{row, column};
 }
 
-void PosixHost::takeKeyboard() { Keyboard::instance().take(); }
-
-void PosixHost::releaseKeyboard() { Keyboard::instance().release(); }
-
-const std::atomic<unsigned>& PosixHost::keyRequests() { return Keyboard::instance().requests(); }
-
-unsigned PosixHost::takeKeyRequests() { return Keyboard::instance().takeRequests(); }
-
-void PosixHost::discardTypedKeys() { Keyboard::instance().discardTypedKeys(); }
-
-bool PosixHost::waitForKey() { return Keyboard::instance().waitForKey(); }
-
-void PosixHost::idlePause() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
-
-DosError PosixHost::printerWrite(std::string_view bytes) {
+DosError PosixTerminal::printerWrite(std::string_view bytes) {
   if (printer_ < 0) {
     // A file may stand for the printer and is made when missing; a device never is.
     const bool device = printerPath_.rfind("/dev/", 0) == 0;
     printer_ = ::open(printerPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT), 0666);
     if (printer_ < 0) return DosError::DeviceNotReady;
   }
-  const IoResult written = write(printer_, bytes);
-  return written.error == DosError::None && written.count == bytes.size() ? DosError::None : DosError::DeviceNotReady;
+  return writeAll(printer_, bytes) ? DosError::None : DosError::DeviceNotReady;
 }
 
-void PosixHost::screenChanged(bool changed) { SignalGuard::instance().screenChanged(changed); }
-
-std::optional<std::string> PosixHost::readInputLine() { return platform::readInputLine(); }
+void PosixTerminal::screenChanged(bool changed) { SignalGuard::instance().screenChanged(changed); }
 
 }  // namespace quild::platform

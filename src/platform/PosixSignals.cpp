@@ -1,4 +1,4 @@
-#include "platform/PosixHost.h"
+#include "platform/PosixSignals.h"
 
 #include "platform/SignalGuard.h"
 
@@ -6,22 +6,22 @@ namespace quild::platform {
 
 // What was kept before this hold (by a wait for a program, outside any hold
 // of the program's own) is no answer to it.
-void PosixHost::holdEndingSignals(Held which) {
+void PosixSignals::holdEndingSignals(Held which) {
   SignalGuard& guard = SignalGuard::instance();
   if (!guard.holding()) guard.takeKept();
   guard.hold(which);
 }
 
-int PosixHost::heldSignal() { return SignalGuard::instance().kept(); }
+int PosixSignals::heldSignal() { return SignalGuard::instance().kept(); }
 
 // Released first, so that a signal either is kept and given here, or ends the
 // program once it comes.
-int PosixHost::releaseEndingSignals() {
+int PosixSignals::releaseEndingSignals() {
   SignalGuard& guard = SignalGuard::instance();
   guard.release();
   return guard.takeKept();
 }
 
-void PosixHost::endBySignal(int signal) { SignalGuard::instance().endBy(signal); }
+void PosixSignals::endBySignal(int signal) { SignalGuard::instance().endBy(signal); }
 
 }  // namespace quild::platform

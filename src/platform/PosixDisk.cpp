@@ -1,0 +1,180 @@
+#include "platform/PosixDisk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/DosNames.h"
+#include "platform/DosPattern.h"
+#include "platform/ErrnoMap.h"
+#include "platform/FileCopy.h"
+#include "platform/FileIdentity.h"
+#include "platform/FolderEntries.h"
+#include "platform/OpenChecks.h"
+
+namespace quild::platform {
+
+namespace {
+
+FileKind kindOf(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return FileKind::File;
+  if (S_ISDIR(info.st_mode)) return FileKind::Folder;
+  if (S_ISLNK(info.st_mode)) return FileKind::Link;
+  if (S_ISCHR(info.st_mode)) return FileKind::Device;
+  return FileKind::Other;
+}
+
+// The folder part of a name as written ("C:\UP\" of "C:\UP\*.ZIP"), as a name
+// of that folder: a bare drive or nothing at all is the current folder there.
+std::string folderNameOf(std::string_view name) {
+  std::string folder(folderPart(name));
+  if (folder.empty() || folder.back() == ':') folder += '.';
+  return folder;
+}
+
+// Anything but a folder: a link, a FIFO and the like are reported as well as
+// ordinary files, so that a deletion can take them away (never following
+// them) or say why it leaves them.
+bool searchable(const std::string& path) {
+  const EntryKind kind = entryKind(path);
+  return kind != EntryKind::Folder && kind != EntryKind::Missing;
+}
+
+}  // namespace
+
+OpenResult PosixDisk::open(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return {target.error};
+  // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
+  const int fd = ::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {openRefusal(errno)};
+  ::fcntl(fd, F_SETFL, 0);
+  return checkedOpen(fd, target.device, target.path, devices_);
+}
+
+OpenResult PosixDisk::createNew(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.device) return openDeviceForWriting(target.path, devices_);
+  if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
+  if (target.error == DosError::None) {
+    // Only an ordinary file of that name is replaced; a link or anything else
+    // stays as it is, and so does the file it leads to.
+    struct stat there;
+    if (::lstat(target.path.c_str(), &there) == 0) {
+      if (!S_ISREG(there.st_mode) || readOnly(there)) return {DosError::AccessDenied};
+      if (::unlink(target.path.c_str()) != 0) return {errnoToDos(errno)};
+    }
+  }
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) return {errno == EEXIST ? DosError::AccessDenied : openRefusal(errno)};
+  return checkedOpen(fd, false, target.path, devices_);
+}
+
+FindResult PosixDisk::find(std::string_view pattern) {
+  const std::string_view namePart = lastPart(pattern);
+  const HostName folder = names_.map(folderNameOf(pattern));
+  if (folder.error != DosError::None || folder.device) {
+    return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};
+  }
+  // A plain short name matches only itself in any letter case, so it is
+  // looked up as an open looks it up (the spelling as written first), not
+  // searched for: reading a folder of thousands of uploads for every DEL
+  // would cost more than the rest of the command. Only when that entry is a
+  // folder do its other spellings count.
+  if (!hasWildcards(namePart) && isPlainName(namePart)) {
+    const auto entry = names_.entryIgnoringCase(folder.path, namePart);
+    if (!entry) return {DosError::FileNotFound, {}};
+    if (searchable(joinedPath(folder.path, *entry))) return {DosError::None, {*entry}};
+    FindResult result;
+    for (auto& spelling : names_.entriesIgnoringCase(folder.path, namePart)) {
+      if (searchable(joinedPath(folder.path, spelling))) result.names.push_back(std::move(spelling));
+    }
+    if (result.names.empty()) result.error = DosError::FileNotFound;
+    return result;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
+  if (!dir) return {DosError::FileNotFound, {}};
+  const DosPattern matcher(namePart);
+  FindResult result;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (matcher.matches(name) && searchable(joinedPath(folder.path, name))) result.names.push_back(name);
+  }
+  std::sort(result.names.begin(), result.names.end());
+  if (result.names.empty()) result.error = DosError::FileNotFound;
+  return result;
+}
+
+DosError PosixDisk::remove(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return target.error;
+  if (target.device) return DosError::AccessDenied;
+  struct stat there;
+  if (::lstat(target.path.c_str(), &there) != 0) return errnoToDos(errno);
+  if (S_ISDIR(there.st_mode) || readOnly(there)) return DosError::AccessDenied;
+  return ::unlink(target.path.c_str()) == 0 ? DosError::None : errnoToDos(errno);
+}
+
+FileInfo PosixDisk::inspect(std::string_view name, bool followLink) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return {target.error, FileKind::Missing, {}, false, target.path};
+  if (target.device) return {DosError::None, FileKind::Device, {}, false, target.path};
+  struct stat info;
+  const int found = followLink ? ::stat(target.path.c_str(), &info) : ::lstat(target.path.c_str(), &info);
+  if (found != 0) return {errnoToDos(errno), FileKind::Missing, {}, false, target.path};
+  return {DosError::None, kindOf(info), idOf(info), readOnly(info), target.path};
+}
+
+OpenResult PosixDisk::holdFolderOf(std::string_view name) {
+  const HostName folder = names_.map(folderNameOf(name));
+  if (folder.error != DosError::None)
+    return {folder.error == DosError::FileNotFound ? DosError::PathNotFound : folder.error};
+  if (folder.device) return {DosError::PathNotFound};
+  const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {errnoToDos(errno)};
+  if (const DosError refused = lockAtOnce(fd); refused != DosError::None) {
+    ::close(fd);
+    return {refused};
+  }
+  return {DosError::None, fd};
+}
+
+char PosixDisk::currentDrive() { return names_.currentDrive(); }
+
+std::optional<std::string> PosixDisk::currentDirectory(char drive) { return names_.currentDirectory(drive); }
+
+DosError PosixDisk::changeDirectory(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return target.error;
+  if (target.device || targetKind(target.path) != EntryKind::Folder) return DosError::PathNotFound;
+  if (::chdir(target.path.c_str()) != 0) return errnoToDos(errno);
+  names_.currentFolderChanged();
+  return DosError::None;
+}
+
+OpenResult PosixDisk::openOutput(std::string_view name, bool append) {
+  const HostName target = names_.map(name);
+  if (target.device) return openDeviceForWriting(target.path, devices_);
+  OpenResult result = openForWriting(target, O_WRONLY | (append ? O_APPEND : 0), 0666, devices_);
+  if (result.error == DosError::None && !append && ::ftruncate(result.handle, 0) != 0) {
+    closeHandle(result.handle, devices_);
+    return {DosError::AccessDenied};
+  }
+  return result;
+}
+
+CopyResult PosixDisk::copy(int source, std::string_view target, const std::set<FileId>& keep) {
+  const HostName to = names_.map(target);
+  if (to.error == DosError::InvalidDrive) return {CopyFailure::InvalidDrive, {}};
+  if (to.device) return copyIntoDevice(source, to.path);
+  if (to.error != DosError::None && to.error != DosError::FileNotFound) return {CopyFailure::PathNotFound, {}};
+  if (to.entry.empty()) return {CopyFailure::PathNotFound, {}};
+  return copyIntoFile(source, to, keep, [&] { return names_.entryIgnoringCase(to.folder, to.entry); });
+}
+
+}  // namespace quild::platform

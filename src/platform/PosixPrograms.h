@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/NameMapper.h"
+#include "platform/Programs.h"
+
+namespace quild::platform {
+
+// Programs on Linux: found by the drive map, started with posix_spawn and
+// waited for.
+class PosixPrograms final : public Programs {
+ public:
+  explicit PosixPrograms(NameMapper& names) : names_(names) {}
+
+  ProgramResult runProgram(std::string_view program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, StandardHandles handles) override;
+  std::string bundledInterpreter() override;
+
+ private:
+  NameMapper& names_;
+};
+
+}  // namespace quild::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/DeviceHandles.h"
+#include "platform/NameMapper.h"
+#include "platform/Spooling.h"
+
+namespace quild::platform {
+
+// Spooling on Linux: O_EXCL for names taken once, O_TMPFILE for files
+// without a name, O_APPEND and flock for files shared with other programs.
+class PosixSpooling final : public Spooling {
+ public:
+  PosixSpooling(NameMapper& names, DeviceHandles& devices) : names_(names), devices_(devices) {}
+
+  DosError makeFolders(std::string_view name) override;
+  OpenResult createExclusive(std::string_view name) override;
+  OpenResult createUnnamed(std::string_view folder) override;
+  DosError nameFile(int handle, std::string_view name) override;
+  DosError discardUnnamed(int handle) override;
+  OpenResult openToAppend(std::string_view name) override;
+  OpenResult openLocked(std::string_view name) override;
+
+ private:
+  NameMapper& names_;
+  DeviceHandles& devices_;
+};
+
+}  // namespace quild::platform
