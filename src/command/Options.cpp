@@ -4,24 +4,10 @@ namespace quild::command {
 
 Options readOptions(const std::vector<std::string>& arguments) {
   Options options;
-  std::size_t i = 0;
-  for (; i < arguments.size() && arguments[i].rfind("--", 0) == 0; ++i) {
-    const std::string& word = arguments[i];
-    if (word == "--") {
-      ++i;
-      break;
-    }
-    if (options.action != Options::Action::Run) continue;
-    if (word == "--help") {
-      options.action = Options::Action::Help;
-    } else if (word == "--version") {
-      options.action = Options::Action::Version;
-    } else {
-      options.action = Options::Action::Usage;
-      options.refused = word;
-    }
-  }
-  options.words.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+  options.reading = cli::readLongOptions(arguments, {}, [&](std::span<const std::string> fromOperand) {
+    options.words.assign(fromOperand.begin(), fromOperand.end());
+    return cli::Next::TakeTheRest;
+  });
   return options;
 }
 
@@ -49,12 +35,6 @@ std::string helpText() {
          "  2    a usage error on the command line\n"
          "\n"
          "See quild-command(1).\n";
-}
-
-std::string versionText() { return "quild-command " QUILD_VERSION "\n"; }
-
-std::string usageError(const std::string& refused) {
-  return "quild-command: unrecognized option '" + refused + "'\nTry 'quild-command --help' for more information.\n";
 }
 
 }  // namespace quild::command

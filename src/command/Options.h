@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/LongOptions.h"
+
 namespace quild::command {
 
 // What quild-command's command line asks for: --help and --version before
@@ -10,16 +12,13 @@ namespace quild::command {
 // ("/C" and its command line, which may hold anything) everything is read as
 // on DOS.
 struct Options {
-  enum class Action { Run, Help, Version, Usage };
-  Action action = Action::Run;
+  cli::Reading reading;
   std::vector<std::string> words;
-  std::string refused;  // for Usage: the word that is no option
 };
 
 Options readOptions(const std::vector<std::string>& arguments);
 
+// What --help prints.
 std::string helpText();
-std::string versionText();
-std::string usageError(const std::string& refused);
 
 }  // namespace quild::command

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ProgramTexts.h"
 #include "command/Interpreter.h"
 #include "command/Options.h"
 #include "command/Session.h"
@@ -32,17 +33,18 @@ int main(int argc, char** argv) {
   const command::Options options = command::readOptions(std::vector<std::string>(argv + 1, argv + argc));
   const std::vector<std::string> environment = quild::platform::processEnvironment();
   quild::platform::PosixHost host(environment);
-  switch (options.action) {
-    case command::Options::Action::Help:
+  switch (options.reading.request) {
+    case quild::cli::Request::Help:
       host.terminal.writeOutput(command::helpText());
       return 0;
-    case command::Options::Action::Version:
-      host.terminal.writeOutput(command::versionText());
+    case quild::cli::Request::Version:
+      host.terminal.writeOutput(quild::cli::versionLine("quild-command") + "\n");
       return 0;
-    case command::Options::Action::Usage:
-      host.terminal.writeError(command::usageError(options.refused));
+    case quild::cli::Request::Usage:
+      host.terminal.writeError(
+          quild::cli::usageError("quild-command", quild::cli::unrecognizedOption(options.reading.refused)));
       return 2;
-    case command::Options::Action::Run:
+    case quild::cli::Request::Run:
       break;
   }
   // SIGINT, SIGTERM and SIGHUP end the command in progress, and no further

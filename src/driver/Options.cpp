@@ -4,23 +4,12 @@ namespace quild {
 
 Options readOptions(const std::vector<std::string>& arguments) {
   Options options;
-  bool ended = false;
-  for (const auto& word : arguments) {
-    if (ended || word.rfind("--", 0) != 0) {
-      options.tail.push_back(word);
-    } else if (word == "--") {
-      ended = true;
-    } else if (word == "--help" && options.action == Options::Action::Run) {
-      options.action = Options::Action::Help;
-    } else if (word == "--version" && options.action == Options::Action::Run) {
-      options.action = Options::Action::Version;
-    } else if (word == "--dry-run") {
-      options.dryRun = true;
-    } else if (word != "--help" && word != "--version" && options.action != Options::Action::Usage) {
-      options.action = Options::Action::Usage;
-      options.refused = word;
-    }
-  }
+  const cli::Flag flags[] = {{"--dry-run", &options.dryRun}};
+  options.reading = cli::readLongOptions(arguments, flags, [&](std::span<const std::string> fromOperand) {
+    options.tail.push_back(fromOperand.front());
+    return cli::Next::ReadOn;
+  });
+  if (!options.reading.refused.empty()) options.reading.request = cli::Request::Usage;
   return options;
 }
 
@@ -50,12 +39,6 @@ std::string helpText() {
          "  130  a break (Ctrl-C); 128+N when a signal N ended the interpreter\n"
          "\n"
          "See quild(1).\n";
-}
-
-std::string versionText() { return "quild " QUILD_VERSION "\n"; }
-
-std::string usageError(const std::string& refused) {
-  return "quild: unrecognized option '" + refused + "'\nTry 'quild --help' for more information.\n";
 }
 
 }  // namespace quild

@@ -1,6 +1,7 @@
 #include <exception>
 #include <new>
 
+#include "cli/ProgramTexts.h"
 #include "driver/Options.h"
 #include "driver/RunSequence.h"
 #include "platform/PosixHost.h"
@@ -12,17 +13,18 @@ int main(int argc, char** argv) {
   const quild::Options options = quild::readOptions(std::vector<std::string>(argv + 1, argv + argc));
   const std::vector<std::string> environment = quild::platform::processEnvironment();
   quild::platform::PosixHost host(environment);
-  switch (options.action) {
-    case quild::Options::Action::Help:
+  switch (options.reading.request) {
+    case quild::cli::Request::Help:
       host.terminal.writeOutput(quild::helpText());
       return quild::kDone;
-    case quild::Options::Action::Version:
-      host.terminal.writeOutput(quild::versionText());
+    case quild::cli::Request::Version:
+      host.terminal.writeOutput(quild::cli::versionLine("quild") + "\n");
       return quild::kDone;
-    case quild::Options::Action::Usage:
-      host.terminal.writeError(quild::usageError(options.refused));
+    case quild::cli::Request::Usage:
+      host.terminal.writeError(
+          quild::cli::usageError("quild", quild::cli::unrecognizedOption(options.reading.refused)));
       return quild::kUsage;
-    case quild::Options::Action::Run:
+    case quild::cli::Request::Run:
       break;
   }
   // What escapes the run (while it is being set up, as a screen too large

@@ -1,12 +1,13 @@
 #include "hatch/CommandLine.h"
 
+#include "cli/LongOptions.h"
 #include "platform/DosNames.h"
 
 namespace quild::hatch {
 
 namespace {
 
-UsageError unknown(std::string_view word) { return {"unknown argument \"" + std::string(word) + "\""}; }
+std::string unknown(std::string_view word) { return "unknown argument \"" + std::string(word) + "\""; }
 
 // The description: what follows /d in its own word, then the later words,
 // joined with single blanks.
@@ -20,49 +21,67 @@ std::string joinDescription(std::string_view first, std::span<const std::string>
   return text;
 }
 
-}  // namespace
-
-CommandLine parseCommandLine(std::span<const std::string> arguments) {
+// The switches, read into `request` one at a time; the first fault ends the
+// reading, so that nothing after it can decide.
+struct Switches {
   HatchRequest request;
-  bool optionsEnded = false;
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
-    const std::string_view word = arguments[at];
-    if (!optionsEnded && word.starts_with("--")) {
-      if (word == "--help") return HelpRequest{};
-      if (word == "--version") return VersionRequest{};
-      if (word != "--") return UsageError{"unknown option \"" + std::string(word) + "\""};
-      optionsEnded = true;
-      continue;
-    }
-    if (word.size() < 2 || word.front() != '/') return unknown(word);
+  std::optional<UsageError> fault;
+
+  cli::Next refuse(std::string message) {
+    fault = UsageError{std::move(message)};
+    return cli::Next::TakeTheRest;
+  }
+
+  // The switch that begins `fromSwitch`; /d takes every later word as well.
+  cli::Next read(std::span<const std::string> fromSwitch) {
+    const std::string_view word = fromSwitch.front();
+    if (word.size() < 2 || word.front() != '/') return refuse(unknown(word));
     const std::string_view value = word.substr(2);
     switch (platform::dosUpper(word[1])) {
       case 'D':
-        request.description = joinDescription(value, arguments.subspan(at + 1));
-        at = arguments.size();
-        break;
+        request.description = joinDescription(value, fromSwitch.subspan(1));
+        return cli::Next::TakeTheRest;
       case 'C':
-        if (request.config) return UsageError{"/c is given twice"};
-        if (value.empty()) return UsageError{"/c without a configuration name (/cCONFIG)"};
+        if (request.config) return refuse("/c is given twice");
+        if (value.empty()) return refuse("/c without a configuration name (/cCONFIG)");
         request.config = std::string(value);
-        break;
+        return cli::Next::ReadOn;
       case 'A':
-        if (!request.area.empty()) return UsageError{"/a is given twice"};
-        if (value.empty()) return UsageError{"/a without an area tag (/aAREA)"};
+        if (!request.area.empty()) return refuse("/a is given twice");
+        if (value.empty()) return refuse("/a without an area tag (/aAREA)");
         request.area = std::string(value);
-        break;
+        return cli::Next::ReadOn;
       case 'F':
-        if (!request.file.empty()) return UsageError{"/f is given twice"};
-        if (value.empty()) return UsageError{"/f without a file name (/fFILE)"};
+        if (!request.file.empty()) return refuse("/f is given twice");
+        if (value.empty()) return refuse("/f without a file name (/fFILE)");
         request.file = std::string(value);
-        break;
+        return cli::Next::ReadOn;
       default:
-        return unknown(word);
+        return refuse(unknown(word));
     }
   }
-  if (request.area.empty()) return UsageError{"no area: /aAREA is missing"};
-  if (request.file.empty()) return UsageError{"no file: /fFILE is missing"};
-  return request;
+};
+
+}  // namespace
+
+CommandLine parseCommandLine(std::span<const std::string> arguments) {
+  Switches switches;
+  const cli::Reading reading = cli::readLongOptions(
+      arguments, {}, [&](std::span<const std::string> fromSwitch) { return switches.read(fromSwitch); });
+  switch (reading.request) {
+    case cli::Request::Help:
+      return HelpRequest{};
+    case cli::Request::Version:
+      return VersionRequest{};
+    case cli::Request::Usage:
+      return UsageError{"unknown option \"" + reading.refused + "\""};
+    case cli::Request::Run:
+      break;
+  }
+  if (switches.fault) return *switches.fault;
+  if (switches.request.area.empty()) return UsageError{"no area: /aAREA is missing"};
+  if (switches.request.file.empty()) return UsageError{"no file: /fFILE is missing"};
+  return switches.request;
 }
 
 std::string configurationName(const std::optional<std::string>& fromCommandLine,

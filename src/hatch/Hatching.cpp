@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ProgramTexts.h"
 #include "hatch/CommandLine.h"
 #include "hatch/ConfigurationFile.h"
 #include "hatch/DataFile.h"
@@ -11,7 +12,6 @@
 #include "hatch/LinkQueue.h"
 #include "hatch/Reasons.h"
 #include "hatch/TicFile.h"
-#include "hatch/Version.h"
 
 namespace quild::hatch {
 
@@ -99,11 +99,11 @@ int runHatch(const QueueRoles& host, platform::Terminal& terminal, const std::ve
     return 0;
   }
   if (std::holds_alternative<VersionRequest>(line)) {
-    terminal.writeOutput(std::string(kProgramVersion) + "\n");
+    terminal.writeOutput(cli::versionLine("quild-hatch") + "\n");
     return 0;
   }
   if (const auto* usage = std::get_if<UsageError>(&line)) {
-    terminal.writeError("quild-hatch: " + usage->message + "\nTry 'quild-hatch --help' for more information.\n");
+    terminal.writeError(cli::usageError("quild-hatch", usage->message));
     return 2;
   }
   return hatchFile(host, terminal, environment, processId, std::get<HatchRequest>(line));

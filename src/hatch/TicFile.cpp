@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "cli/ProgramTexts.h"
 #include "hatch/DescriptionLines.h"
 #include "hatch/HexDigits.h"
 #include "hatch/UtcDate.h"
-#include "hatch/Version.h"
 
 namespace quild::hatch {
 
@@ -33,7 +33,7 @@ std::string ticText(const Hatch& hatch, const std::optional<std::string>& passwo
   const auto description = descriptionLines(hatch.description);
   if (!description.desc.empty()) addLine(text, "Desc", description.desc);
   for (const auto& line : description.ldesc) addLine(text, "Ldesc", line);
-  addLine(text, "Created", "by " + std::string(kProgramVersion));
+  addLine(text, "Created", "by " + cli::versionLine("quild-hatch"));
   addLine(text, "Crc", upperHex(hatch.crc, 8));
   addLine(text, "Path", origin + ' ' + std::to_string(hatch.now) + ' ' + utcDateText(hatch.now));
   addLine(text, "Seenby", origin);
