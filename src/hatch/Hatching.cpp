@@ -12,6 +12,7 @@
 #include "hatch/LinkQueue.h"
 #include "hatch/Reasons.h"
 #include "hatch/TicFile.h"
+#include "platform/ProcessStart.h"
 
 namespace quild::hatch {
 
@@ -19,18 +20,9 @@ namespace {
 
 using platform::DosError;
 
-constexpr std::string_view kConfigVariable = "QUILD_HATCH_CONFIG=";
-
 int failed(platform::Terminal& terminal, const std::string& message) {
   terminal.writeError("quild-hatch: " + message + "\n");
   return 1;
-}
-
-std::optional<std::string> configFromEnvironment(const std::vector<std::string>& environment) {
-  for (const auto& entry : environment) {
-    if (entry.starts_with(kConfigVariable)) return entry.substr(kConfigVariable.size());
-  }
-  return std::nullopt;
 }
 
 // The host path of the folder that `name` (a statement's value) names; `what`
@@ -49,7 +41,7 @@ Result<std::string> hostFolder(platform::Disk& disk, const std::string& name, co
 
 int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const std::vector<std::string>& environment,
               int processId, const HatchRequest& request) {
-  const std::string configName = configurationName(request.config, configFromEnvironment(environment));
+  const std::string configName = configurationName(request.config, platform::environmentValue(environment, "QUILD_HATCH_CONFIG"));
   const auto read = readConfiguration(host.disk, host.handles, configName);
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
   const Configuration& config = std::get<Configuration>(read);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/ProcessStart.h"
 #include "platform/SignalGuard.h"
 #include "platform/TerminalMode.h"
 
@@ -29,15 +30,14 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The first locale variable that is set decides, as for setlocale(3).
 bool utf8Locale(const std::vector<std::string>& environment) {
-  for (const std::string_view prefix : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
-    for (const auto& entry : environment) {
-      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
-      std::string value;
-      for (const char c : entry.substr(prefix.size())) {
-        if (c != '-') value += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
-      }
-      return value.find("utf8") != std::string::npos;
+  for (const std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const auto value = environmentValue(environment, name);
+    if (!value || value->empty()) continue;
+    std::string folded;
+    for (const char c : *value) {
+      if (c != '-') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
     }
+    return folded.find("utf8") != std::string::npos;
   }
   return false;
 }
@@ -45,11 +45,8 @@ bool utf8Locale(const std::vector<std::string>& environment) {
 }  // namespace
 
 PosixTerminal::PosixTerminal(const std::vector<std::string>& environment)
-    : printerPath_("/dev/lp0"), utf8_(utf8Locale(environment)) {
-  for (const auto& entry : environment) {
-    if (entry.rfind("QUILD_PRINTER=", 0) == 0) printerPath_ = entry.substr(14);
-  }
-}
+    : printerPath_(environmentValue(environment, "QUILD_PRINTER").value_or("/dev/lp0")),
+      utf8_(utf8Locale(environment)) {}
 
 PosixTerminal::~PosixTerminal() {
   if (printer_ >= 0) ::close(printer_);

@@ -14,4 +14,13 @@ std::vector<std::string> processEnvironment() {
 
 int processId() { return static_cast<int>(::getpid()); }
 
+std::optional<std::string> environmentValue(const std::vector<std::string>& environment, std::string_view name) {
+  for (const std::string_view entry : environment) {
+    if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+      return std::string(entry.substr(name.size() + 1));
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace quild::platform

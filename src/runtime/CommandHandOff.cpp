@@ -3,18 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessStart.h"
+
 namespace quild {
 
 namespace {
 
 constexpr std::size_t kLongestCommand = 124;
-constexpr std::string_view kComspec = "COMSPEC=";
-
 // The first entry spelled exactly "COMSPEC=" names the interpreter.
 std::string interpreterPath(const std::vector<std::string>& environment, platform::Programs& programs) {
-  for (const auto& entry : environment) {
-    if (entry.compare(0, kComspec.size(), kComspec) == 0) return entry.substr(kComspec.size());
-  }
+  if (auto named = platform::environmentValue(environment, "COMSPEC")) return *std::move(named);
   return programs.bundledInterpreter();
 }
 

@@ -1,0 +1,27 @@
+#include "platform/ProcessStart.h"
+
+#include <gtest/gtest.h>
+
+namespace quild::platform {
+namespace {
+
+TEST(EnvironmentValueTest, TheFirstEntryOfExactlyThatName) {
+  const std::vector<std::string> environment{"COMSPECX=/bin/x", "COMSPEC", "comspec=/bin/lower", "LANG=",
+                                             "COMSPEC=/bin/first", "COMSPEC=/bin/second", "EMPTY="};
+  const struct {
+    const char* name;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"COMSPEC", "/bin/first"},
+      {"COMSPECX", "/bin/x"},
+      {"COMSPE", std::nullopt},
+      {"comspec", "/bin/lower"},
+      {"LANG", ""},
+      {"EMPTY", ""},
+      {"PATH", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(environmentValue(environment, c.name), c.value) << c.name;
+}
+
+}  // namespace
+}  // namespace quild::platform
