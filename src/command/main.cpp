@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/JoinedArguments.h"
 #include "cli/ProgramTexts.h"
 #include "command/Interpreter.h"
 #include "command/Options.h"
@@ -18,12 +19,7 @@ namespace {
 // anything else reads command lines from standard input.
 std::optional<std::string> commandText(const std::vector<std::string>& arguments) {
   if (arguments.empty() || !quild::platform::sameIgnoringCase(arguments.front(), "/C")) return std::nullopt;
-  std::string text;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (i > 1) text += ' ';
-    text += arguments[i];
-  }
-  return text;
+  return quild::cli::joinedArguments(std::span(arguments).subspan(1));
 }
 
 }  // namespace
