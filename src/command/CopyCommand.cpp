@@ -93,33 +93,50 @@ Outcome copyFile(Session& session, std::string_view source, const FileInfo& foun
   return {std::nullopt, *file};
 }
 
+// The file a name led to, when the host could tell.
+std::optional<platform::FileId> fileOf(const FileInfo& found) {
+  if (found.error != DosError::None || found.kind == FileKind::Folder) return std::nullopt;
+  return found.id;
+}
+
 // The source of a copy that did not arrive may be the only copy there is: a
 // DEL must not take it. It is held by the file it is, when the host can tell,
 // and by its name as written, so that a file that turns up there later is
-// not deleted unseen either.
-void holdSource(Session& session, const std::string& source, const FileInfo& found, const CopyHold& why) {
+// not deleted unseen either. Its unit opens: the lines that would announce
+// it do not run.
+void copyFailed(Session& session, const std::string& source, const FileInfo& found, std::string_view target,
+                std::string_view reason) {
+  const CopyHold why{CopyHold::Cause::Copy, "its copy to " + std::string(target) + " failed (" + std::string(reason) + ")"};
+  const auto file = fileOf(found);
   session.holds.hold(source, why);
-  if (found.error == DosError::None && found.kind != FileKind::Folder) session.holds.hold(found.id, why);
+  if (file) session.holds.hold(*file, why);
+  session.unit.open(source, file, false);
 }
 
 }  // namespace
 
 void copyCommand(Session& session, std::string_view tail) {
   const auto words = splitWords(tail);
-  if (words.empty() || words.size() > 2) {
-    session.refuse(words.empty() ? "Required parameter missing" : "Too many parameters");
+  if (words.empty()) {
+    session.refuse("Required parameter missing");
     return;
   }
   const std::string& source = words[0];
   const FileInfo found = session.host.disk.inspect(source, false);
+  if (words.size() > 2) {
+    session.refuse("Too many parameters");
+    copyFailed(session, source, found, words[1], "Too many parameters");
+    return;
+  }
   const Outcome outcome = copyFile(session, source, found, words.size() == 2 ? words[1] : ".");
   if (outcome.refusal) session.refuse(*outcome.refusal);
   session.say(outcome.refusal ? kNoneCopied : kCopied);
   if (outcome.refusal) {
-    holdSource(session, source, found, {outcome.target, *outcome.refusal});
+    copyFailed(session, source, found, outcome.target, *outcome.refusal);
   } else {
     session.holds.lift(source);
     session.holds.lift(found.id);
+    session.unit.open(source, fileOf(found), true);
   }
 }
 
@@ -127,7 +144,7 @@ void copyNotRun(Session& session, std::string_view tail, std::string_view reason
   const auto words = splitWords(tail);
   if (words.empty()) return;
   const std::string target = words.size() >= 2 ? words[1] : ".";
-  holdSource(session, words[0], session.host.disk.inspect(words[0], false), {target, std::string(reason)});
+  copyFailed(session, words[0], session.host.disk.inspect(words[0], false), target, reason);
 }
 
 }  // namespace quild::command

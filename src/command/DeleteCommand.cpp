@@ -1,5 +1,6 @@
 #include "command/DeleteCommand.h"
 
+#include <optional>
 #include <string>
 
 #include "command/DosNames.h"
@@ -26,6 +27,7 @@ void deleteMatches(Session& session, std::string_view pattern) {
   for (const auto& name : found.names) {
     const std::string match = std::string(folder) + name;
     const platform::FileInfo file = session.host.disk.inspect(match, false);
+    session.unit.deleting(match, file.error == DosError::None ? std::optional(file.id) : std::nullopt);
     if (file.error != DosError::None) {
       // Whether it is a file whose copy failed cannot be told; it stays.
       session.refuse(file.error == DosError::FileNotFound ? "File not found" : "Access denied");
@@ -35,7 +37,7 @@ void deleteMatches(Session& session, std::string_view pattern) {
     if (!held) held = session.holds.find(match);
     if (held) {
       session.failed = true;
-      session.warn(match + " kept: its copy to " + held->target + " failed (" + held->reason + ")");
+      session.warn(match + " kept: " + held->why);
       continue;
     }
     const DosError removed = session.host.disk.remove(match);

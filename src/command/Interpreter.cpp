@@ -1,5 +1,6 @@
 #include "command/Interpreter.h"
 
+#include <string>
 #include <utility>
 
 #include "command/BatchFile.h"
@@ -34,8 +35,10 @@ std::optional<Prepared> prepare(std::string_view line) {
 
 Interpreter::Interpreter(Session& session) : session_(session) {}
 
+// An upload's unit ends with the line, or with the batch file it started.
 void Interpreter::runCommand(std::string_view line) {
   if (const auto prepared = prepare(line)) execute(prepared->text);
+  session_.unit.end();
 }
 
 void Interpreter::runInput() {
@@ -91,32 +94,45 @@ void Interpreter::runBatchLine(std::string_view line, const std::vector<std::str
   execute(prepared->text);
 }
 
+// A command that fails inside an upload's unit holds the upload, and the
+// kept line names the command and what became of it.
 void Interpreter::execute(std::string_view text) {
+  const UploadUnit::Mark unit = session_.unit.mark();
+  if (const auto failure = run(text)) session_.unit.commandFailed(unit, session_.holds, *failure);
+}
+
+std::optional<std::string> Interpreter::run(std::string_view text) {
   const auto line = parseCommandLine(text);
   if (!line) {
     session_.refuse("Syntax error");
-    return;
+    return std::string(text) + " failed (Syntax error)";
   }
-  if (line->command.empty()) return;
-  if (const Builtin* builtin = findBuiltin(line->command)) {
-    Redirection redirection(session_.host.disk, session_.host.handles);
-    if (const auto refusal = redirection.open(session_, *line)) {
-      if (builtin->notRun) builtin->notRun(session_, line->tail, *refusal);
-      return;
-    }
-    session_.output = redirection.handles().output;
-    builtin->run(session_, line->tail);
-    session_.output = -1;
-    return;
-  }
+  if (line->command.empty()) return std::nullopt;
+  if (const Builtin* builtin = findBuiltin(line->command)) return runBuiltin(*builtin, *line);
   const auto program = findProgram(line->command, session_.environment, session_.host.disk);
   if (!program) {
     session_.refuse("Bad command or file name");
-  } else if (program->batch) {
-    startBatch(*line, *program);
-  } else {
-    startProgram(*line, *program);
+    return line->command + " was not found";
   }
+  if (program->batch) {
+    startBatch(*line, *program);
+    return std::nullopt;
+  }
+  return startProgram(text, *line, *program);
+}
+
+std::optional<std::string> Interpreter::runBuiltin(const Builtin& builtin, const CommandLine& line) {
+  Redirection redirection(session_.host.disk, session_.host.handles);
+  if (const auto refusal = redirection.open(session_, line)) {
+    if (builtin.notRun) builtin.notRun(session_, line.tail, *refusal);
+    return line.command + " did not run (" + *refusal + ")";
+  }
+  session_.output = redirection.handles().output;
+  session_.refusal.reset();
+  builtin.run(session_, line.tail);
+  session_.output = -1;
+  if (session_.refusal) return line.command + " failed (" + *session_.refusal + ")";
+  return std::nullopt;
 }
 
 // A batch file's redirections are ignored, as on DOS.
@@ -134,20 +150,31 @@ void Interpreter::startBatch(const CommandLine& line, const Program& program) {
 }
 
 // The program gets the tail's words as its arguments, straight, never through
-// a shell. A failed start is told on our own output, not the line's.
-void Interpreter::startProgram(const CommandLine& line, const Program& program) {
+// a shell. A failed start is told on our own output, not the line's. After a
+// failed copy, the unit's programs are not run: in a QUILD batch file that is
+// the Hatch line, which would announce a file that did not arrive, or an
+// older one of its name.
+std::optional<std::string> Interpreter::startProgram(std::string_view text, const CommandLine& line,
+                                                     const Program& program) {
+  if (const std::string* source = session_.unit.failedCopy()) {
+    session_.warn(std::string(text) + " not run: the copy of " + *source + " failed");
+    return std::nullopt;
+  }
   platform::ProgramResult ran;
   {
     Redirection redirection(session_.host.disk, session_.host.handles);
-    if (redirection.open(session_, line)) return;
+    if (const auto refusal = redirection.open(session_, line)) return line.command + " did not run (" + *refusal + ")";
     ran = session_.host.programs.runProgram(program.hostPath, splitWords(line.tail), session_.environment.entries(),
-                                   redirection.handles());
+                                            redirection.handles());
   }
   if (ran.error != platform::DosError::None) {
     session_.refuse("Cannot run " + line.command);
-  } else if (ran.exitCode != 0 || ran.signal != 0) {
-    session_.failed = true;
+    return line.command + " could not be started";
   }
+  if (ran.signal != 0 || ran.exitCode != 0) session_.failed = true;
+  if (ran.signal != 0) return line.command + " was ended by signal " + std::to_string(ran.signal);
+  if (ran.exitCode != 0) return line.command + " ended with status " + std::to_string(ran.exitCode);
+  return std::nullopt;
 }
 
 }  // namespace quild::command

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/Builtins.h"
 #include "command/CommandLine.h"
 #include "command/ProgramSearch.h"
 #include "command/Session.h"
@@ -33,8 +34,12 @@ class Interpreter {
   void runBatch(BatchCall call);
   void runBatchLine(std::string_view line, const std::vector<std::string>& parameters);
   void execute(std::string_view line);
+  // Each runs one command and returns what failed, as a kept upload's line
+  // names it ("C:\TICK\HATCH ended with status 1"), or nothing.
+  std::optional<std::string> run(std::string_view text);
+  std::optional<std::string> runBuiltin(const Builtin& builtin, const CommandLine& line);
+  std::optional<std::string> startProgram(std::string_view text, const CommandLine& line, const Program& program);
   void startBatch(const CommandLine& line, const Program& program);
-  void startProgram(const CommandLine& line, const Program& program);
 
   Session& session_;
   bool inBatch_ = false;

@@ -21,6 +21,7 @@ void Session::say(std::string_view line) {
 
 void Session::refuse(std::string_view line) {
   failed = true;
+  if (!refusal) refusal = std::string(line);
   say(line);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "command/CopyHolds.h"
 #include "command/Environment.h"
+#include "command/UploadUnit.h"
 #include "platform/Disk.h"
 #include "platform/Handles.h"
 #include "platform/HostTypes.h"
@@ -34,7 +36,8 @@ struct Session {
   // redirection points; lines end in CR LF, as in QUILD's own output.
   void write(std::string_view bytes);
   void say(std::string_view line);
-  // A command's refusal: said as a line, and the run counts as failed.
+  // A command's refusal: said as a line, and the run counts as failed. The
+  // first refusal of the running internal command is kept in `refusal`.
   void refuse(std::string_view line);
   // A line for the log rather than for the command's own output: standard
   // error, which no redirection of a line touches.
@@ -50,7 +53,11 @@ struct Session {
   // start or reported a failure): the interpreter's exit status says so.
   bool failed = false;
   int output = -1;  // the running internal command's redirected output
+  // The first refusal of the internal command that runs now; the
+  // interpreter clears it as the command starts.
+  std::optional<std::string> refusal;
   CopyHolds holds;
+  UploadUnit unit;
   // The files COPY has made in this run: a later COPY never replaces one,
   // so two uploads of one name cannot take each other's place.
   std::set<platform::FileId> copies;

@@ -138,7 +138,7 @@ TEST_F(CycleTest, FilesThatAppearMidRunInAnotherCaseAreFound) {
 
 // Whatever stops a copy, the upload is either complete in the download
 // folder or still in the upload folder, and standard error names what was
-// kept and why.
+// kept and why. The Hatch line of a kept upload does not run.
 class FailedCopyTest : public CycleTest {
  protected:
   const std::string game = std::string(40000, 'g') + std::string("\0\x1a\r\n", 4);
@@ -162,6 +162,8 @@ class FailedCopyTest : public CycleTest {
                   std::string::npos)
             << run.err;
       }
+      EXPECT_EQ(tree.read("tick/args.txt").find("/f" + name + "\n") != std::string::npos, copied)
+          << "announced if and only if copied";
     }
     EXPECT_FALSE(tree.exists("up/files.bbs")) << "the batch file's last line still runs";
     EXPECT_FALSE(tree.exists("DOHATCH.BAT"));
@@ -173,8 +175,13 @@ TEST_F(FailedCopyTest, NoDownloadFolder) {
   const auto run = quild();
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\n");
   EXPECT_EQ(run.err,
+            "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
+            "the copy of C:\\UP\\GAME.ZIP failed\n"
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Path not found)\n"
+            "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fTOOL.ARJ /dTools >> C:\\TICK\\HATCH.LOG not run: "
+            "the copy of C:\\UP\\TOOL.ARJ failed\n"
             "C:\\UP\\TOOL.ARJ kept: its copy to C:\\DL\\TOOL.ARJ failed (Path not found)\n");
+  EXPECT_FALSE(tree.exists("tick/HATCH.LOG")) << "no Hatch line ran, and none opened its log";
   expectNothingLost(run);
 }
 
@@ -199,17 +206,25 @@ TEST_F(FailedCopyTest, AFullDisk) {
   const bool tooLate = tree.read("dl/GAME.ZIP") == game;
   ::umount(folder.c_str());
   EXPECT_FALSE(tooLate);
-  EXPECT_EQ(run.err, "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Insufficient disk space)\n");
+  EXPECT_EQ(run.err,
+            "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
+            "the copy of C:\\UP\\GAME.ZIP failed\n"
+            "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Insufficient disk space)\n");
   EXPECT_EQ(tree.read("up/GAME.ZIP"), game);
   EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));
   EXPECT_FALSE(tree.exists("up/files.bbs"));
 }
 
+// The older file is never announced with the new upload's description.
 TEST_F(FailedCopyTest, AReadOnlyFileOfTheSameName) {
   tree.write("dl/GAME.ZIP", "an older upload");
   ::chmod(tree.path("dl/GAME.ZIP").c_str(), 0444);
   const auto run = quild();
-  EXPECT_EQ(run.err, "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Access denied)\n");
+  EXPECT_EQ(run.err,
+            "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
+            "the copy of C:\\UP\\GAME.ZIP failed\n"
+            "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Access denied)\n");
+  EXPECT_EQ(tree.read("tick/args.txt"), "/cTICK.CFG\n/aNEWFILES\n/fTOOL.ARJ\n/dTools\n");
   EXPECT_EQ(tree.read("dl/GAME.ZIP"), "an older upload");
   EXPECT_EQ(tree.read("up/GAME.ZIP"), game);
   EXPECT_EQ(tree.read("dl/TOOL.ARJ"), tool);
@@ -220,7 +235,10 @@ TEST_F(FailedCopyTest, AnUploadThatIsNotThere) {
   std::filesystem::remove(tree.path("up/GAME.ZIP"));
   const auto run = quild();
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\nFile not found\r\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
+            "the copy of C:\\UP\\GAME.ZIP failed\n");
+  EXPECT_EQ(tree.read("tick/args.txt"), "/cTICK.CFG\n/aNEWFILES\n/fTOOL.ARJ\n/dTools\n");
   EXPECT_FALSE(tree.exists("dl/GAME.ZIP"));
   EXPECT_EQ(tree.read("dl/TOOL.ARJ"), tool);
   EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));

@@ -95,8 +95,11 @@ TEST_F(HostileBoardTest, AnUploadThatIsALinkIsKeptAndNeverCopied) {
   EXPECT_TRUE(fs::is_symlink(tree.path("UP/GAME.ZIP")));
   EXPECT_TRUE(fs::is_symlink(tree.path("UP/ENV.TXT")));
   EXPECT_EQ(run.err,
+            "C:\\TICK\\HATCH /aNEWFILES /fGAME.ZIP /dA game >> C:\\TICK\\HATCH.LOG not run: the copy of C:\\UP\\GAME.ZIP failed\n"
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Access denied - C:\\UP\\GAME.ZIP)\n"
+            "C:\\TICK\\HATCH /aNEWFILES /fENV.TXT /dNotes >> C:\\TICK\\HATCH.LOG not run: the copy of C:\\UP\\ENV.TXT failed\n"
             "C:\\UP\\ENV.TXT kept: its copy to C:\\DL\\ENV.TXT failed (Access denied - C:\\UP\\ENV.TXT)\n");
+  EXPECT_EQ(tree.read("TICK/args"), "/aNEWFILES\n/fTOOL.ARJ\n/dTools\n") << "only the upload that arrived is announced";
   EXPECT_EQ(tree.read("outside/secret"), kSecret);
 }
 
@@ -189,7 +192,12 @@ TEST_F(HostileBoardTest, TwoUploadsOfOneDosNameNeverReplaceEachOther) {
   EXPECT_EQ(tree.read("DL/GAME.ZIP"), "the first upload");
   EXPECT_FALSE(tree.exists("UP/GAME.ZIP"));
   EXPECT_EQ(tree.read("UP/game.zip"), "the second upload");
-  EXPECT_EQ(run.err, "C:\\UP\\game.zip kept: its copy to C:\\DL\\game.zip failed (Duplicate file name)\n");
+  EXPECT_EQ(run.err,
+            "C:\\TICK\\HATCH /aNEWFILES /fgame.zip /dThe second >> C:\\TICK\\HATCH.LOG not run: the copy of "
+            "C:\\UP\\game.zip failed\n"
+            "C:\\UP\\game.zip kept: its copy to C:\\DL\\game.zip failed (Duplicate file name)\n");
+  EXPECT_EQ(tree.read("TICK/args"), "/aNEWFILES\n/fGAME.ZIP\n/dThe\nfirst\n")
+      << "the first upload's bytes are never announced with the second's description";
 }
 
 TEST_F(HostileBoardTest, ACopyKeepsPermissionsAndHoles) {
