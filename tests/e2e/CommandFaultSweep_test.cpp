@@ -1,6 +1,8 @@
 // quild-command running a QUILD batch file on a real board, through a double
 // of the host layer that fails one call of a whole run in turn: whatever
-// fails, no upload is lost, no part-copy stays, and no handle is left open.
+// fails, no upload is lost, none is announced that did not arrive, none
+// leaves that was not announced, no part-copy stays, and no handle is left
+// open.
 
 #include <gtest/gtest.h>
 
@@ -63,10 +65,14 @@ SweepRun runWithFault(int call, DosError error) {
   }
   std::filesystem::current_path(saved);
 
+  const std::string announced = tree.read("TICK/HATCH.LOG");
   for (const auto& [name, bytes] : {std::pair{std::string("GAME.ZIP"), kGame}, std::pair{std::string("TOOL.ARJ"), kTool}}) {
     const bool copied = tree.read("DL/" + name) == bytes;
     const bool kept = tree.read("UP/" + name) == bytes;
+    const bool hatched = announced.find("hatched /f" + name + "\n") != std::string::npos;
     if (!copied && !kept) result.problems.push_back(name + " is lost");
+    if (hatched && !copied) result.problems.push_back(name + " is announced but did not arrive");
+    if (!kept && !hatched) result.problems.push_back(name + " left the upload folder unannounced");
     if (tree.exists("DL/" + name) && !copied) result.problems.push_back(name + " is cut short in DL");
   }
   for (const auto& entry : std::filesystem::directory_iterator(tree.path("DL"))) {

@@ -98,6 +98,25 @@ TEST_F(CycleTest, ALinuxListingHatchesEveryEntryAsItsDosTwin) {
             "/cTICK.CFG\n/aNEWFILES\n/fDOC.TXT\n/dNo\ndescription\ngiven\n");
 }
 
+// The Hatch program fails for one upload: that upload stays in the upload
+// folder, named once on standard error, and the others go as always.
+TEST_F(CycleTest, AnUploadWhoseHatchFailedIsKept) {
+  tree.write("up/files.bbs", "GAME.ZIP A fine game\r\nTOOL.ARJ Tools\r\nDOC.TXT Docs\r\n");
+  for (const char* name : {"GAME.ZIP", "TOOL.ARJ", "DOC.TXT"}) tree.write(std::string("up/") + name, name);
+  tree.writeProgram("tick/hatch",
+                    "#!/bin/sh\nprintf '%s\\n' \"$3\" >> \"$(dirname \"$0\")/args.txt\"\n"
+                    "[ \"$3\" != /fTOOL.ARJ ]\n");
+  const auto run = quild();
+  EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\nDOC.TXT       Docs\r\n");
+  EXPECT_EQ(run.err, "C:\\UP\\TOOL.ARJ kept: C:\\TICK\\HATCH ended with status 1\n");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(tree.read("tick/args.txt"), "/fGAME.ZIP\n/fTOOL.ARJ\n/fDOC.TXT\n");
+  EXPECT_EQ(tree.read("up/TOOL.ARJ"), "TOOL.ARJ");
+  EXPECT_FALSE(tree.exists("up/GAME.ZIP"));
+  EXPECT_FALSE(tree.exists("up/DOC.TXT"));
+  for (const char* name : {"GAME.ZIP", "TOOL.ARJ", "DOC.TXT"}) EXPECT_EQ(tree.read(std::string("dl/") + name), name);
+}
+
 // The board's own programs change the upload and download folders while the
 // batch file runs, here the Hatch program as it announces the first upload:
 // it renames the next upload into another letter case, and puts files of
