@@ -30,8 +30,8 @@ std::string helpText() {
          "Exit status:\n"
          "  0    every command succeeded\n"
          "  1    a command failed: a COPY or DEL that reported an error, an upload\n"
-         "       kept because its copy failed, a program that could not start or\n"
-         "       reported a failure, a command it does not know\n"
+         "       kept because its copy or a command after it failed, a program that\n"
+         "       could not start or reported a failure, a command it does not know\n"
          "  2    a usage error on the command line\n"
          "\n"
          "See quild-command(1).\n";
