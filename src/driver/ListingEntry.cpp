@@ -152,8 +152,10 @@ PaddedPart EntryWriter::describe(Int16 wordCount) {
 
 // The name, filled with blanks to the description's column (at least one),
 // and the text.
-void EntryWriter::printScreenLine(RunContext& run, PaddedPart name, PaddedPart text) const {
-  run.console.printLine({name, blanks_.part().substr(std::min(name.size(), kNameColumn - 1)), text});
+void EntryWriter::printScreenLine(RunContext& run, PaddedPart name, PaddedPart text) {
+  nameInColumn_.assign(name);
+  nameInColumn_.append(blanks_.part().substr(std::min(name.size(), kNameColumn - 1)));
+  run.console.printLine({nameInColumn_.part(), text});
 }
 
 void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {

@@ -40,18 +40,20 @@ class EntryWriter {
 
  private:
   PaddedPart describe(Int16 wordCount);
-  void printScreenLine(RunContext& run, PaddedPart name, PaddedPart text) const;
+  void printScreenLine(RunContext& run, PaddedPart name, PaddedPart text);
 
   const Settings& settings_;
   WordTable& words_;
   const Text noDescription_;
   const Text skipped_;
-  const Text blanks_;      // as many as the name's column is wide
-  Text joining_;           // where the description is put together
-  Text safeName_;          // the name and the description as the batch file
-  Text safeDescription_;   // gets them, when that differs
-  // Parts of every batch line; the settings they join may together be
-  // longer than a text.
+  const Text blanks_;     // as many as the name's column is wide
+  Text joining_;          // where the description is put together
+  Text safeName_;         // the name and the description as the batch file
+  Text safeDescription_;  // gets them, when that differs
+  // A name and the blanks after it on the screen, and parts of every batch
+  // line: the longest word with its blank, or settings joined, may be longer
+  // than a text.
+  PaddedBytes<kUnbounded> nameInColumn_;
   const PaddedBytes<kUnbounded> copyHead_;    // "Copy " and the upload folder
   const PaddedBytes<kUnbounded> copyMiddle_;  // " " and the download folder
   const PaddedBytes<kUnbounded> hatchHead_;   // the Hatch program, its first two arguments, " /f"

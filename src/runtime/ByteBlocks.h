@@ -68,9 +68,12 @@ inline std::uint64_t bitsOf64(PaddedPart bytes, Marks marks) {
   return block(0) | block(16) << 16 | block(32) << 32 | block(48) << 48;
 }
 
-// The bits of bitsOf64 that stand for the first `count` bytes (at most 64).
+// The bits of bitsOf64 that stand for the first `count` bytes, all of them
+// for 64 or more. Without a branch, which the compiler may make of a choice:
+// whether a line's last block is a whole one is as good as random.
 inline std::uint64_t firstBits(std::size_t count) {
-  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  const std::uint64_t whole = std::uint64_t{0} - static_cast<std::uint64_t>(count >= 64);
+  return ((std::uint64_t{1} << (count % 64)) - 1) | whole;
 }
 
 // The position of the first byte below `limit`, or the size when none is.

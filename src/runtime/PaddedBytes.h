@@ -70,13 +70,23 @@ class PaddedPart {
   // ones in moves of kSlack, the last reaching into the slack.
   void copyTo(char* to) const {
     if (bytes_.empty()) return;
+    const char* const from = bytes_.data();
     if (bytes_.size() <= 16) {
-      std::memcpy(to, bytes_.data(), 16);
+      std::memcpy(to, from, 16);
     } else if (bytes_.size() <= kSlack) {
-      std::memcpy(to, bytes_.data(), kSlack);
+      copySlack(to, from);
     } else {
-      for (std::size_t at = 0; at < bytes_.size(); at += kSlack) std::memcpy(to + at, bytes_.data() + at, kSlack);
+      for (std::size_t at = 0; at < bytes_.size(); at += kSlack) copySlack(to + at, from + at);
     }
+  }
+  // As four moves of 16 bytes: the compiler may make one move of kSlack a
+  // string instruction, which is slow to start.
+  static void copySlack(char* to, const char* from) {
+    static_assert(kSlack == 4 * 16);
+    std::memcpy(to, from, 16);
+    std::memcpy(to + 16, from + 16, 16);
+    std::memcpy(to + 32, from + 32, 16);
+    std::memcpy(to + 48, from + 48, 16);
   }
 
   std::string_view bytes_;
@@ -214,10 +224,13 @@ class PaddedBuffer {
     ((to = copy(to, pieces)), ...);
     return at + size;
   }
-  // Copies `count` bytes from `from` on to the start.
+  // Copies `count` bytes from `from` on to the start, in the moves of padded
+  // bytes; the blocks of kSlack that they write must end before `from`
+  // (std::out_of_range otherwise), so that they overwrite nothing they copy.
   void moveToStart(std::size_t from, std::size_t count) {
-    const std::string_view bytes = std::string_view(bytes_.data(), kSize).substr(from, count);
-    std::memmove(bytes_.data(), bytes.data(), bytes.size());
+    const PaddedPart bytes = part(from, count);
+    if ((bytes.size() + kSlack - 1) / kSlack * kSlack > from) throw std::out_of_range("PaddedBuffer::moveToStart");
+    bytes.copyTo(bytes_.data());
   }
 
  private:

@@ -70,6 +70,14 @@ TEST(ByteBlocks, MarkBitsAgreeWithThePortableGathering) {
   }
 }
 
+TEST(ByteBlocks, FirstBits) {
+  for (std::size_t count = 0; count <= 70; ++count) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(count, 64); ++i) bits |= std::uint64_t{1} << i;
+    EXPECT_EQ(firstBits(count), bits) << count;
+  }
+}
+
 // The scan of 64 bytes at a time finds what the plain scan finds, at every
 // length and every place, whatever the slack past the end holds.
 TEST(ByteBlocks, FindBelowAgreesWithThePlainScan) {

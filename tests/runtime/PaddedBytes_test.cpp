@@ -85,11 +85,20 @@ TEST(PaddedBuffer, PiecesGoWhereTheyArePut) {
   EXPECT_THROW(buffer.part(kSize + 1, 0), std::out_of_range);
 }
 
+// The moves write whole blocks of 64 bytes, which must end before the bytes
+// they copy.
 TEST(PaddedBuffer, BytesMoveToTheStart) {
-  PaddedBuffer<100> buffer;
-  buffer.copyIn(0, std::string_view(distinct(100, '0')));
-  buffer.moveToStart(40, 50);
-  EXPECT_EQ(buffer.part(0, 50).view(), distinct(100, '0').substr(40, 50));
+  const std::string bytes = distinct(200, '0');
+  for (const std::size_t count : {0u, 1u, 16u, 17u, 63u, 64u}) {
+    PaddedBuffer<200> buffer;
+    buffer.copyIn(0, std::string_view(bytes));
+    buffer.moveToStart(64, count);
+    EXPECT_EQ(buffer.part(0, count).view(), bytes.substr(64, count)) << count;
+    EXPECT_EQ(buffer.part(64, 136).view(), bytes.substr(64)) << count;
+  }
+  PaddedBuffer<200> buffer;
+  EXPECT_THROW(buffer.moveToStart(64, 65), std::out_of_range);
+  EXPECT_THROW(buffer.moveToStart(40, 10), std::out_of_range);
 }
 
 }  // namespace
