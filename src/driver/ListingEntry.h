@@ -1,8 +1,6 @@
 #pragma once
 
-#include <initializer_list>
 #include <string_view>
-#include <vector>
 
 #include "driver/Settings.h"
 #include "runtime/RunContext.h"
@@ -41,30 +39,25 @@ class EntryWriter {
   void writeEntryCommands(RunContext& run, Text& line, Int16 batchFile);
 
  private:
-  // A part of every batch line, with a text's slack past it.
-  class FixedPiece {
-   public:
-    explicit FixedPiece(std::initializer_list<std::string_view> parts);
-    PaddedPart part() const { return {std::string_view(bytes_.data(), size_)}; }
-
-   private:
-    std::vector<char> bytes_;
-    std::size_t size_ = 0;
-  };
-
   PaddedPart describe(Int16 wordCount);
+  void printScreenLine(RunContext& run, PaddedPart name, PaddedPart text);
 
   const Settings& settings_;
   WordTable& words_;
   const Text noDescription_;
-  Text line_;             // the line, which the split empties
+  const Text skipped_;
+  const Text blanks_;     // as many as the name's column is wide
   Text joining_;          // where the description is put together
   Text safeName_;         // the name and the description as the batch file
   Text safeDescription_;  // gets them, when that differs
-  FixedPiece copyHead_;    // "Copy " and the upload folder
-  FixedPiece copyMiddle_;  // " " and the download folder
-  FixedPiece hatchHead_;   // the Hatch program, its first two arguments, " /f"
-  FixedPiece deleteHead_;  // "DEL " and the upload folder
+  // A name and the blanks after it on the screen, and parts of every batch
+  // line: the longest word with its blank, or settings joined, may be longer
+  // than a text.
+  PaddedBytes<kUnbounded> nameInColumn_;
+  const PaddedBytes<kUnbounded> copyHead_;    // "Copy " and the upload folder
+  const PaddedBytes<kUnbounded> copyMiddle_;  // " " and the download folder
+  const PaddedBytes<kUnbounded> hatchHead_;   // the Hatch program, its first two arguments, " /f"
+  const PaddedBytes<kUnbounded> deleteHead_;  // "DEL " and the upload folder
 };
 
 }  // namespace quild

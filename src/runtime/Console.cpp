@@ -59,7 +59,7 @@ void Console::writeRaw(std::string_view bytes) {
 namespace {
 
 std::string_view viewOf(std::string_view piece) { return piece; }
-std::string_view viewOf(PaddedPart piece) { return piece.view; }
+std::string_view viewOf(PaddedPart piece) { return piece.view(); }
 
 }  // namespace
 

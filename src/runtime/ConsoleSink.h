@@ -30,7 +30,7 @@ class ConsoleSink {
     for (const char c : bytes) put(static_cast<unsigned char>(c), out);
   }
   // The same for bytes whose storage reaches past them.
-  virtual void put(PaddedPart bytes, ConsoleBytes& out) { put(bytes.view, out); }
+  virtual void put(PaddedPart bytes, ConsoleBytes& out) { put(bytes.view(), out); }
   // What put('\r') does: every console line ends so.
   virtual void endLine(ConsoleBytes& out) { put('\r', out); }
   // The same for a character written straight to standard output, outside

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,10 +12,6 @@
 #include <stdexcept>
 #include <string_view>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "runtime/Failure.h"
 
@@ -33,30 +30,67 @@ void withTextMemory(Action action) {
   }
 }
 
-// The storage of bytes that hold anything reaches this many bytes past their
-// end, so that the short pieces of which lines are made are copied and
-// looked through in moves of a fixed size, without a look at their length
-// first.
+// The spare bytes past the end of padded storage: the short pieces of which
+// lines are made are copied and scanned in moves of a fixed size, without a
+// look at their length first.
 inline constexpr std::size_t kSlack = 64;
 
-// Bytes in such storage.
-struct PaddedPart {
-  std::string_view view;
-};
+template <std::size_t kLongest>
+class PaddedBytes;
+template <std::size_t kSize>
+class PaddedBuffer;
 
-// Copies `bytes`, whose storage reaches kSlack bytes past them, to `to`,
-// which has as much room past them: a word in one move of 16 bytes, a line
-// in moves of kSlack, the last reaching into the slack.
-inline void copyPadded(char* to, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (bytes.size() <= 16) {
-    std::memcpy(to, bytes.data(), 16);
-  } else if (bytes.size() <= kSlack) {
-    std::memcpy(to, bytes.data(), kSlack);
-  } else {
-    for (std::size_t at = 0; at < bytes.size(); at += kSlack) std::memcpy(to + at, bytes.data() + at, kSlack);
+// Bytes whose storage holds at least kSlack more bytes past their end. Code
+// that holds a PaddedPart may read up to kSlack bytes past its end; what it
+// finds there is no part of it. Only the types that own such storage make
+// one (PaddedBytes, PaddedBuffer), and a part of a PaddedPart lies within it
+// and so keeps the slack: no other bytes can be taken for padded ones.
+class PaddedPart {
+ public:
+  std::string_view view() const { return bytes_; }
+  const char* data() const { return bytes_.data(); }
+  std::size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  // At most `count` bytes from `from` on; a `from` past the end is
+  // std::out_of_range, as for a string_view.
+  PaddedPart substr(std::size_t from, std::size_t count = std::string_view::npos) const {
+    return PaddedPart(bytes_.substr(from, count));
   }
-}
+
+ private:
+  template <std::size_t>
+  friend class PaddedBytes;
+  template <std::size_t>
+  friend class PaddedBuffer;
+
+  explicit PaddedPart(std::string_view bytes) : bytes_(bytes) {}
+
+  // Copies the bytes to `to`, which has kSlack bytes of room past them too:
+  // up to 16 in one move of 16 bytes, up to kSlack in one of kSlack, longer
+  // ones in moves of kSlack, the last reaching into the slack.
+  void copyTo(char* to) const {
+    if (bytes_.empty()) return;
+    const char* const from = bytes_.data();
+    if (bytes_.size() <= 16) {
+      std::memcpy(to, from, 16);
+    } else if (bytes_.size() <= kSlack) {
+      copySlack(to, from);
+    } else {
+      for (std::size_t at = 0; at < bytes_.size(); at += kSlack) copySlack(to + at, from + at);
+    }
+  }
+  // As four moves of 16 bytes: the compiler may make one move of kSlack a
+  // string instruction, which is slow to start.
+  static void copySlack(char* to, const char* from) {
+    static_assert(kSlack == 4 * 16);
+    std::memcpy(to, from, 16);
+    std::memcpy(to + 16, from + 16, 16);
+    std::memcpy(to + 32, from + 32, 16);
+    std::memcpy(to + 48, from + 48, 16);
+  }
+
+  std::string_view bytes_;
+};
 
 // Growable bytes, at most `kLongest` of them (more is "Illegal function
 // call"), in storage with kSlack bytes past them; running out of memory is
@@ -84,18 +118,21 @@ class PaddedBytes {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {storage_.get(), size_}; }
-  PaddedPart part() const { return {view()}; }
+  // Before any storage is made, the bytes are none in a block of slack alone.
+  PaddedPart part() const { return PaddedPart({storage_ ? storage_.get() : kNoStorage, size_}); }
 
   void append(std::string_view bytes) {
     if (bytes.size() > capacity_ - size_) return appendMoving(bytes);
     if (!bytes.empty()) std::memcpy(storage_.get() + size_, bytes.data(), bytes.size());
     size_ += bytes.size();
   }
-  // A piece of up to kSlack bytes is one move.
+  // A piece of up to kSlack bytes is one move. Not for a part of these same
+  // bytes, which the moves would overlap: that takes the string_view form.
   void append(PaddedPart bytes) {
-    if (bytes.view.size() > capacity_ - size_) return appendMoving(bytes.view);
-    copyPadded(storage_.get() + size_, bytes.view);
-    size_ += bytes.view.size();
+    assert(!holds(bytes));
+    if (bytes.size() > capacity_ - size_) return appendMoving(bytes.view());
+    bytes.copyTo(storage_.get() + size_);
+    size_ += bytes.size();
   }
   void append(char code) {
     if (capacity_ == size_) return appendMoving(std::string_view(&code, 1));
@@ -117,13 +154,22 @@ class PaddedBytes {
   }
   // The same from storage other than this one's.
   void assign(PaddedPart bytes) {
-    if (bytes.view.size() > capacity_) return replaceMoving(bytes.view);
-    copyPadded(storage_.get(), bytes.view);
-    size_ = bytes.view.size();
+    assert(!holds(bytes));
+    if (bytes.size() > capacity_) return replaceMoving(bytes.view());
+    bytes.copyTo(storage_.get());
+    size_ = bytes.size();
   }
   void clear() { size_ = 0; }
 
  private:
+  static constexpr char kNoStorage[kSlack] = {};
+
+  // Whether `bytes` lie in this storage.
+  bool holds(PaddedPart bytes) const {
+    const auto from = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto start = reinterpret_cast<std::uintptr_t>(storage_.get());
+    return from - start < capacity_ + kSlack;
+  }
   // Into new, larger storage: the bytes so far (or none) and `bytes`, which
   // may lie in the old storage.
   void appendMoving(std::string_view bytes) { move(size_, bytes); }
@@ -152,62 +198,52 @@ void PaddedBytes<kLongest>::move(std::size_t kept, std::string_view bytes) {
   capacity_ = capacity;
 }
 
-// Sixteen codes, and the marks that comparing them gives: all ones for a
-// code that compares true.
-using CodeBlock = unsigned char __attribute__((vector_size(16)));
-using MarkBlock = signed char __attribute__((vector_size(16)));
+// A buffer of kSize bytes with kSlack more past them, so that its parts are
+// padded and pieces copied into it may reach into what follows them.
+template <std::size_t kSize>
+class PaddedBuffer {
+ public:
+  char* data() { return bytes_.data(); }
+  const char* data() const { return bytes_.data(); }
+  char& operator[](std::size_t at) { return bytes_[at]; }
+  char operator[](std::size_t at) const { return bytes_[at]; }
 
-inline CodeBlock codesAt(const char* from) {
-  CodeBlock codes;
-  std::memcpy(&codes, from, sizeof codes);
-  return codes;
-}
-
-// The marks as sixteen bits, the first code's lowest: on x86 one instruction
-// that gathers the top bits, elsewhere multiplications that do the same.
-inline std::uint64_t markBits(MarkBlock marks) {
-#if defined(__SSE2__)
-  __m128i block;
-  std::memcpy(&block, &marks, sizeof block);
-  return static_cast<std::uint16_t>(_mm_movemask_epi8(block));
-#else
-  constexpr std::uint64_t kTops = 0x8080808080808080;
-  // Each top bit moved to its own place in the highest eight bits.
-  constexpr std::uint64_t kGather = 0x0002040810204081;
-  std::uint64_t halves[2];
-  std::memcpy(halves, &marks, sizeof halves);
-  if constexpr (std::endian::native == std::endian::big) {
-    halves[0] = __builtin_bswap64(halves[0]);
-    halves[1] = __builtin_bswap64(halves[1]);
+  // At most `count` bytes from `at` on, within the kSize bytes.
+  PaddedPart part(std::size_t at, std::size_t count) const {
+    return PaddedPart(std::string_view(bytes_.data(), kSize).substr(at, count));
   }
-  return (((halves[0] & kTops) * kGather) >> 56) | ((((halves[1] & kTops) * kGather) >> 56) << 8);
-#endif
-}
-
-// One bit for each of the 64 codes from `from` on, the first code's lowest:
-// set for the codes that `marks` marks.
-template <typename Marks>
-inline std::uint64_t bitsOf64(const char* from, Marks marks) {
-  static_assert(4 * sizeof(CodeBlock) <= kSlack);
-  return markBits(marks(codesAt(from))) | markBits(marks(codesAt(from + 16))) << 16 |
-         markBits(marks(codesAt(from + 32))) << 32 | markBits(marks(codesAt(from + 48))) << 48;
-}
-
-// The bits of bitsOf64 that stand for the first `count` codes (at most 64).
-inline std::uint64_t firstBits(std::size_t count) {
-  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-}
-
-// The position of the first code below `limit` in padded bytes, or their
-// size; sixty-four codes at a time, reading into the slack past them.
-inline std::size_t findBelow(PaddedPart bytes, unsigned char limit) {
-  const std::string_view view = bytes.view;
-  for (std::size_t at = 0; at < view.size(); at += 64) {
-    const std::uint64_t bits = bitsOf64(view.data() + at, [limit](CodeBlock codes) { return codes < limit; });
-    // A mark in the slack past the end is none.
-    if (bits != 0) return std::min(view.size(), at + static_cast<std::size_t>(std::countr_zero(bits)));
+  // Copies the pieces (padded parts or any other bytes) one after the other
+  // to `at`, and gives the place after them. They must end within the kSize
+  // bytes (std::out_of_range otherwise), so that the moves of padded pieces
+  // stay in the slack.
+  template <typename... Pieces>
+  std::size_t copyIn(std::size_t at, Pieces... pieces) {
+    const std::size_t size = (pieces.size() + ...);
+    if (at > kSize || size > kSize - at) throw std::out_of_range("PaddedBuffer::copyIn");
+    char* to = bytes_.data() + at;
+    ((to = copy(to, pieces)), ...);
+    return at + size;
   }
-  return view.size();
-}
+  // Copies `count` bytes from `from` on to the start, in the moves of padded
+  // bytes; the blocks of kSlack that they write must end before `from`
+  // (std::out_of_range otherwise), so that they overwrite nothing they copy.
+  void moveToStart(std::size_t from, std::size_t count) {
+    const PaddedPart bytes = part(from, count);
+    if ((bytes.size() + kSlack - 1) / kSlack * kSlack > from) throw std::out_of_range("PaddedBuffer::moveToStart");
+    bytes.copyTo(bytes_.data());
+  }
+
+ private:
+  static char* copy(char* to, PaddedPart bytes) {
+    bytes.copyTo(to);
+    return to + bytes.size();
+  }
+  static char* copy(char* to, std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+    return to + bytes.size();
+  }
+
+  std::array<char, kSize + kSlack> bytes_{};
+};
 
 }  // namespace quild

@@ -1,11 +1,14 @@
 #include "runtime/RedirectedOutput.h"
 
+#include <algorithm>
+
 namespace quild {
 
 namespace {
 
 // The bytes that are not simply written and counted as one column.
-bool special(unsigned char code) {
+bool special(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
   return code == 0x00 || code == '\r' || code == '\n' || code == 0x0B || code == 0x0C || code == '\t';
 }
 
@@ -35,12 +38,9 @@ void RedirectedOutput::put(unsigned char code, ConsoleBytes& out) {
   }
 }
 
-void RedirectedOutput::putMixed(std::string_view bytes, ConsoleBytes& out) {
+void RedirectedOutput::put(std::string_view bytes, ConsoleBytes& out) {
   while (!bytes.empty()) {
-    std::size_t plain = findBelow(bytes, 0x0E);
-    while (plain < bytes.size() && !special(static_cast<unsigned char>(bytes[plain]))) {
-      plain += 1 + findBelow(bytes.substr(plain + 1), 0x0E);
-    }
+    const auto plain = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), special) - bytes.begin());
     out.append(bytes.substr(0, plain));
     advance(plain);
     if (plain == bytes.size()) return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "runtime/ByteBlocks.h"
 #include "runtime/ConsoleSink.h"
 #include "runtime/Text.h"
 
@@ -20,17 +21,14 @@ class RedirectedOutput final : public ConsoleSink {
   int lineWidth() const override { return kLineWidth; }
   int columnsUsed() const override { return column_ - 1; }
   void put(unsigned char code, ConsoleBytes& out) override;
-  // Most texts hold none of the codes that are not simply written and
-  // counted, all of them below 0Eh.
-  void put(std::string_view bytes, ConsoleBytes& out) override {
-    if (findBelow(bytes, 0x0E) != bytes.size()) return putMixed(bytes, out);
+  // The same for every character of `bytes`.
+  void put(std::string_view bytes, ConsoleBytes& out) override;
+  // Most listing lines hold none of the codes that are not simply written
+  // and counted, all of them below 0Eh: a pass of 64 bytes at a time tells.
+  void put(PaddedPart bytes, ConsoleBytes& out) override {
+    if (findBelow(bytes, 0x0E) != bytes.size()) return put(bytes.view(), out);
     out.append(bytes);
     advance(bytes.size());
-  }
-  void put(PaddedPart bytes, ConsoleBytes& out) override {
-    if (findBelow(bytes, 0x0E) != bytes.view.size()) return putMixed(bytes.view, out);
-    out.append(bytes);
-    advance(bytes.view.size());
   }
   void endLine(ConsoleBytes& out) override {
     out.append(std::string_view("\r\n"));
@@ -43,7 +41,6 @@ class RedirectedOutput final : public ConsoleSink {
  private:
   static constexpr int kLastColumn = 32767;
 
-  void putMixed(std::string_view bytes, ConsoleBytes& out);
   // The counter only feeds the fit rule; it must not run past any bound.
   void advance(std::size_t columns) {
     if (column_ < kLastColumn) column_ = static_cast<int>(std::min<std::size_t>(kLastColumn, column_ + columns));

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -54,29 +52,6 @@ class Text {
  private:
   PaddedBytes<kMaxLength> bytes_;
 };
-
-// The position of the first code below `limit` (1 to 128) in `bytes`, or the
-// size of `bytes` when none is; for scans that pass over ordinary text.
-inline std::size_t findBelow(std::string_view bytes, unsigned char limit) {
-  std::size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight codes at a time. In word - ones * limit a code below `limit` gets
-    // its top bit set while ~word keeps it (codes from 80h up never do); a
-    // borrow only spills upward from such a code, so the lowest bit set marks
-    // the first one exactly.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kTops = 0x8080808080808080;
-    for (; at + 8 <= bytes.size(); at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at, sizeof word);
-      if (const std::uint64_t marks = (word - kOnes * limit) & ~word & kTops; marks != 0) {
-        return at + static_cast<std::size_t>(std::countr_zero(marks) / 8);
-      }
-    }
-  }
-  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= limit) ++at;
-  return at;
-}
 
 Text concat(const Text& a, const Text& b);
 bool textEquals(const Text& a, const Text& b);

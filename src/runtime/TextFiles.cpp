@@ -4,6 +4,7 @@
 #include <new>
 #include <span>
 
+#include "runtime/ByteBlocks.h"
 #include "runtime/FileNames.h"
 
 namespace quild {
@@ -105,14 +106,13 @@ Int16 TextFiles::atEndReading(Int16 number) {
 
 // The bytes from the next one on that a line takes as they are: up to the
 // first CR, LF or NUL, or the end of the buffer.
-std::string_view TextFiles::plainRun(const OpenFile& file) {
-  if (file.ended) return {};
-  const std::string_view held(file.buffer.data() + file.next, file.held - file.next);
+PaddedPart TextFiles::plainRun(const OpenFile& file) {
+  const PaddedPart held = file.buffer.part(file.next, file.ended ? 0 : file.held - file.next);
   std::size_t stop = 0;
   // All three codes lie below 0Eh; most bytes do not, and are passed over
-  // sixty-four at a time (the buffer has a text's slack past it).
-  while ((stop += findBelow(PaddedPart{held.substr(stop)}, '\r' + 1)) < held.size()) {
-    const auto byte = static_cast<unsigned char>(held[stop]);
+  // sixty-four at a time.
+  while ((stop += findBelow(held.substr(stop), '\r' + 1)) < held.size()) {
+    const auto byte = static_cast<unsigned char>(held.view()[stop]);
     if (byte == '\r' || byte == '\n' || byte == 0) break;
     ++stop;
   }
@@ -137,9 +137,9 @@ void TextFiles::readLine(Int16 number, Text& line) {
   line.clear();
   bool afterLineFeed = false;
   for (;;) {
-    if (const std::string_view run = plainRun(file); !run.empty()) {
+    if (const PaddedPart run = plainRun(file); !run.empty()) {
       if (line.size() + run.size() > kLongestLine) raise(Error::IllegalFunctionCall);
-      line.append(PaddedPart{run});
+      line.append(run);
       file.next += run.size();
       afterLineFeed = false;
     }
@@ -192,15 +192,11 @@ void TextFiles::putAcross(Int16 number, OpenFile& file, std::string_view bytes) 
 }
 
 void TextFiles::endLine(Int16 number, OpenFile& file) {
-  put(number, file, "\r\n");
+  putAcross(number, file, "\r\n");
   if (file.device) flushBuffer(number, file);
 }
 
-void TextFiles::writeLine(Int16 number, const Text& text) {
-  OpenFile& file = fileToWrite(number);
-  put(number, file, text.view());
-  endLine(number, file);
-}
+void TextFiles::writeLine(Int16 number, const Text& text) { writePieces(number, text.part()); }
 
 void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
   if (file.held == 0) return;
@@ -211,8 +207,7 @@ void TextFiles::flushBuffer(Int16 number, OpenFile& file) {
 void TextFiles::writeFullBuffer(Int16 number, OpenFile& file) {
   writeHeld(number, file, kBufferSize);
   file.held -= kBufferSize;
-  // Less than a buffer's worth, so the moves do not overlap.
-  copyPadded(file.buffer.data(), std::string_view(file.buffer.data() + kBufferSize, file.held));
+  file.buffer.moveToStart(kBufferSize, file.held);
 }
 
 // The first `count` bytes of the buffer, to the file.

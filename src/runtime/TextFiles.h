@@ -9,7 +9,7 @@
 #include "platform/Disk.h"
 #include "platform/Handles.h"
 #include "runtime/Int16.h"
-#include "runtime/ShortCopy.h"
+#include "runtime/PaddedBytes.h"
 #include "runtime/Text.h"
 
 namespace quild {
@@ -41,26 +41,11 @@ class TextFiles {
   void readLine(Int16 number, Text& line);
   void writeLine(Int16 number, const Text& text);
   // The pieces (texts, parts of texts, literals or other strings) one after
-  // the other, as one line. The pieces are put one by one in the caller's
-  // code, so that the copy of a piece of fixed length takes the same way
-  // every time.
+  // the other, as one line. A line is a text, so more than the longest text
+  // is "Illegal function call", and nothing of it is written.
   template <typename... Pieces>
   void writeLine(Int16 number, const Pieces&... pieces) {
-    OpenFile& file = fileToWrite(number);
-    if (const std::size_t size = (sizeOf(pieces) + ...) + 2; size <= kBufferSize && !file.device) {
-      // The usual case, a line of up to a buffer's worth: it goes in whole,
-      // into the room past the buffer's 512 bytes where it must, without a
-      // look at the room left for each piece; they are written when the line
-      // passes them, as when it is put in piece by piece.
-      char* at = file.buffer.data() + file.held;
-      ((at = copyInto(at, pieces)), ...);
-      std::memcpy(at, "\r\n", 2);
-      file.held += size;
-      if (file.held > kBufferSize) writeFullBuffer(number, file);
-      return;
-    }
-    (put(number, file, pieces), ...);
-    endLine(number, file);
+    writePieces(number, pieceOf(pieces)...);
   }
   void closeFile(Int16 number);
   // At every end of the run: what is waiting is written, errors or not.
@@ -83,7 +68,7 @@ class TextFiles {
     // With room for a line of a buffer's worth past it (writing), and a
     // text's slack past that, so that short pieces go in and out in moves of
     // a fixed size.
-    std::array<char, 2 * kBufferSize + kSlack> buffer;
+    PaddedBuffer<2 * kBufferSize> buffer;
     std::size_t held = 0;
     std::size_t next = 0;
     bool ended = false;
@@ -113,7 +98,7 @@ class TextFiles {
   // The byte just taken is delivered again next: it is still in the buffer,
   // just before `next`.
   static void putBack(OpenFile& file) { --file.next; }
-  static std::string_view plainRun(const OpenFile& file);
+  static PaddedPart plainRun(const OpenFile& file);
   // After a CR: whether it ends the line, taking an LF after it along.
   bool endsLineAfterReturn(OpenFile& file, bool afterLineFeed);
   // Inline, since every line written asks for it.
@@ -123,45 +108,35 @@ class TextFiles {
     return *file;
   }
   [[noreturn]] static void refuseWriting(const OpenFile* file);
+  // A piece of a line: padded bytes, copied in moves of a fixed size, or
+  // any other bytes.
+  static PaddedPart pieceOf(const Text& text) { return text.part(); }
+  static PaddedPart pieceOf(PaddedPart bytes) { return bytes; }
+  static std::string_view pieceOf(std::string_view bytes) { return bytes; }
+  template <std::size_t N>
+  static std::string_view pieceOf(const char (&literal)[N]) {
+    return {literal, N - 1};
+  }
+  template <typename... Pieces>
+  void writePieces(Int16 number, Pieces... pieces) {
+    const std::size_t size = (pieces.size() + ...);
+    if (size > Text::kMaxLength) raise(Error::IllegalFunctionCall);
+    OpenFile& file = fileToWrite(number);
+    if (size + 2 <= kBufferSize && !file.device) {
+      // The usual case, a line of up to a buffer's worth: it goes in whole,
+      // into the room past the buffer's 512 bytes where it must, without a
+      // look at the room left for each piece; they are written when the line
+      // passes them, as when it is put in piece by piece. The pieces are
+      // copied one by one in the caller's code, so that the copy of a piece
+      // of fixed length takes the same way every time.
+      file.held = file.buffer.copyIn(file.held, pieces..., std::string_view("\r\n"));
+      if (file.held > kBufferSize) writeFullBuffer(number, file);
+      return;
+    }
+    (putAcross(number, file, std::string_view(pieces.data(), pieces.size())), ...);
+    endLine(number, file);
+  }
   // Into the buffer; only when it fills up is a call of the system made.
-  void put(Int16 number, OpenFile& file, std::string_view bytes) {
-    if (bytes.size() > kBufferSize - file.held) return putAcross(number, file, bytes);
-    copyShort(file.buffer.data() + file.held, bytes);
-    file.held += bytes.size();
-  }
-  void put(Int16 number, OpenFile& file, PaddedPart bytes) {
-    if (bytes.view.size() > kBufferSize - file.held) return putAcross(number, file, bytes.view);
-    copyPadded(file.buffer.data() + file.held, bytes.view);
-    file.held += bytes.view.size();
-  }
-  void put(Int16 number, OpenFile& file, const Text& text) { put(number, file, PaddedPart{text.view()}); }
-  template <std::size_t N>
-  void put(Int16 number, OpenFile& file, const char (&literal)[N]) {
-    put(number, file, std::string_view(literal, N - 1));
-  }
-  static std::size_t sizeOf(std::string_view bytes) { return bytes.size(); }
-  static std::size_t sizeOf(PaddedPart bytes) { return bytes.view.size(); }
-  static std::size_t sizeOf(const Text& text) { return text.size(); }
-  template <std::size_t N>
-  static std::size_t sizeOf(const char (&)[N]) {
-    return N - 1;
-  }
-  // Copies a piece to `to`, which has room for it and kSlack bytes past it,
-  // and gives the place after it.
-  static char* copyInto(char* to, std::string_view bytes) {
-    copyShort(to, bytes);
-    return to + bytes.size();
-  }
-  static char* copyInto(char* to, PaddedPart bytes) {
-    copyPadded(to, bytes.view);
-    return to + bytes.view.size();
-  }
-  static char* copyInto(char* to, const Text& text) { return copyInto(to, text.part()); }
-  template <std::size_t N>
-  static char* copyInto(char* to, const char (&literal)[N]) {
-    std::memcpy(to, literal, N - 1);
-    return to + N - 1;
-  }
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);
   void flushBuffer(Int16 number, OpenFile& file);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/ByteBlocks.h"
 #include "runtime/Termination.h"
 
 namespace quild {
@@ -30,7 +31,7 @@ constexpr char kBlank = ' ';
 void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words) {
   static_assert(kSlack >= 64);
   checkBreak(run, ParserStatement::TakeLine);
-  const std::string_view codes = line.view();
+  const PaddedPart codes = line.part();
   int count = 0;
   // Opens the next slot, holding the word from `start` to `end`; inline,
   // since it is called for every word from three places.
@@ -40,14 +41,13 @@ void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words)
       wordCount = Int16(WordTable::kSlots);
       raise(Error::SubscriptOutOfRange);
     }
-    words[count].assign(PaddedPart{std::string_view(codes.data() + start, end - start)});
+    words[count].assign(codes.substr(start, end - start));
   };
   std::size_t open = 0;  // where the word that goes on past a block began
   bool goesOn = false;
   for (std::size_t block = 0; block < codes.size(); block += 64) {
     const std::size_t size = std::min<std::size_t>(64, codes.size() - block);
-    const char* const from = codes.data() + block;
-    const std::uint64_t blank = bitsOf64(from, [](CodeBlock codes) { return codes == kBlank; });
+    const std::uint64_t blank = bitsOf64(codes.substr(block), [](CodeBlock codes) { return codes == kBlank; });
     std::uint64_t word = ~blank & firstBits(size);
     if (goesOn) {
       const int length = std::countr_one(word);
@@ -68,7 +68,7 @@ void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words)
     }
   }
   if (goesOn) fill(open, codes.size());
-  if (!codes.empty() && codes.back() == kBlank) {
+  if (!codes.empty() && codes.view().back() == kBlank) {
     checkBreak(run, ParserStatement::OpenSlot);
     if (++count == WordTable::kSlots) {
       wordCount = Int16(WordTable::kSlots);

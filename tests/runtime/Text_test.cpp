@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/ByteBlocks.h"
 #include "support/InProcessRun.h"
 
 namespace quild {
