@@ -21,6 +21,21 @@ struct FileInfo {
   std::string path{};     // the host path the name leads to
 };
 
+// Who may do what with a file or folder.
+struct Permissions {
+  DosError error = DosError::None;
+  FileKind kind = FileKind::Missing;
+  std::string path{};       // the host path the name leads to
+  std::uint32_t mode = 0;   // its permission bits, as chmod writes them (07777)
+  std::uint32_t group = 0;  // its group's number
+  std::string groupName{};  // the group's name; its number when it has none
+  // What this process may do with it, as the system decides for its
+  // effective user and groups: read it, write it, and enter it (a folder).
+  bool mayRead = false;
+  bool mayWrite = false;
+  bool maySearch = false;
+};
+
 struct FindResult {
   DosError error = DosError::None;
   // Matching ordinary files, spelled as they are on the disk (each a plain
@@ -68,6 +83,9 @@ class Disk {
   virtual DosError remove(std::string_view name) = 0;
   // What the name leads to now; with `followLink` what a link points at.
   virtual FileInfo inspect(std::string_view name, bool followLink) = 0;
+  // Who may read and write what the name leads to, a link followed; changes
+  // nothing.
+  virtual Permissions permissions(std::string_view name) = 0;
   // Holds the folder of the file `name` for this process until the handle is
   // closed; the kernel lets go of it however the process ends.
   // SharingViolation while another process holds it.

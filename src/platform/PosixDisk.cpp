@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "platform/DosNames.h"
 #include "platform/DosPattern.h"
@@ -44,6 +46,21 @@ bool searchable(const std::string& path) {
   const EntryKind kind = entryKind(path);
   return kind != EntryKind::Folder && kind != EntryKind::Missing;
 }
+
+// The name of group `group`, else its number.
+std::string groupName(gid_t group) {
+  std::vector<char> buffer(4096);
+  struct group entry;
+  struct group* found = nullptr;
+  while (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return found ? std::string(found->gr_name) : std::to_string(group);
+}
+
+// What the kernel would let this process do with `path`, by its effective
+// user and groups (root included, and a read-only file system).
+bool allowed(const std::string& path, int what) { return ::faccessat(AT_FDCWD, path.c_str(), what, AT_EACCESS) == 0; }
 
 }  // namespace
 
@@ -128,6 +145,29 @@ FileInfo PosixDisk::inspect(std::string_view name, bool followLink) {
   const int found = followLink ? ::stat(target.path.c_str(), &info) : ::lstat(target.path.c_str(), &info);
   if (found != 0) return {errnoToDos(errno), FileKind::Missing, {}, false, target.path};
   return {DosError::None, kindOf(info), idOf(info), readOnly(info), target.path};
+}
+
+Permissions PosixDisk::permissions(std::string_view name) {
+  const HostName target = names_.map(name);
+  Permissions found;
+  found.path = target.path;
+  if (target.error != DosError::None) {
+    found.error = target.error;
+    return found;
+  }
+  struct stat info;
+  if (::stat(target.path.c_str(), &info) != 0) {
+    found.error = errnoToDos(errno);
+    return found;
+  }
+  found.kind = target.device ? FileKind::Device : kindOf(info);
+  found.mode = info.st_mode & 07777;
+  found.group = info.st_gid;
+  found.groupName = groupName(info.st_gid);
+  found.mayRead = allowed(target.path, R_OK);
+  found.mayWrite = allowed(target.path, W_OK);
+  found.maySearch = allowed(target.path, X_OK);
+  return found;
 }
 
 OpenResult PosixDisk::holdFolderOf(std::string_view name) {

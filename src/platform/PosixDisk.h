@@ -17,6 +17,7 @@ class PosixDisk final : public Disk {
   FindResult find(std::string_view pattern) override;
   DosError remove(std::string_view name) override;
   FileInfo inspect(std::string_view name, bool followLink) override;
+  Permissions permissions(std::string_view name) override;
   OpenResult holdFolderOf(std::string_view name) override;
   char currentDrive() override;
   std::optional<std::string> currentDirectory(char drive) override;

@@ -7,9 +7,14 @@
 
 namespace quild::platform {
 
-// What this process was started with: its environment, and its number.
+// What this process was started with: its environment, its number, the user
+// it runs as and the permission bits it takes from what it makes.
 std::vector<std::string> processEnvironment();
 int processId();
+// The name of its effective user; the number when the user has none.
+std::string processUserName();
+// Its file mode creation mask (umask), as chmod writes modes.
+unsigned creationMask();
 
 // The value of the variable `name` in `environment`: the first entry that
 // begins with `name` and "=", spelled exactly so; nothing when there is none.

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessStart.h"
 #include "support/TempTree.h"
 
 namespace quild::platform {
@@ -108,6 +111,7 @@ TEST_F(PosixHostTest, MissingFilesFoldersAndDrives) {
     EXPECT_EQ(host.disk.open(c.name).error, c.error) << c.name;
     EXPECT_EQ(host.disk.remove(c.name), c.error) << c.name;
     EXPECT_EQ(host.disk.inspect(c.name, false).error, c.error) << c.name;
+    EXPECT_EQ(host.disk.permissions(c.name).error, c.error) << c.name;
     if (c.error != DosError::FileNotFound) {
       EXPECT_EQ(host.disk.createNew(c.name).error, c.error) << c.name;
       EXPECT_EQ(host.disk.openOutput(c.name, false).error, c.error) << c.name;
@@ -130,6 +134,59 @@ TEST_F(PosixHostTest, AFileWithoutItsOwnersWriteBitIsReadOnlyEvenToRoot) {
   }
   EXPECT_EQ(host.disk.remove("C:\\RO.BBS"), DosError::None);
   EXPECT_FALSE(tree.exists("ro.bbs"));
+}
+
+// What a user other than root may do, as the system decides: as root the
+// test asks as the user nobody, in a child process, whom only the others'
+// bits let in; as anyone else it asks as that user, the owner.
+TEST_F(PosixHostTest, PermissionsSayWhatThisProcessMayDoAndChangeNothing) {
+  tree.write("open.txt", "x");
+  tree.write("none.txt", "x");
+  tree.mkdir("shared");
+  ::chmod(tree.root().c_str(), 0755);
+  ::chmod(tree.path("open.txt").c_str(), 0666);
+  ::chmod(tree.path("none.txt").c_str(), 0);
+  ::chmod(tree.path("shared").c_str(), 0555);
+  ASSERT_EQ(::symlink("shared", tree.path("link").c_str()), 0);
+
+  const Permissions file = host.disk.permissions("C:\\OPEN.TXT");
+  EXPECT_EQ(file.error, DosError::None);
+  EXPECT_EQ(file.kind, FileKind::File);
+  EXPECT_EQ(file.path, tree.path("open.txt").string());
+  EXPECT_EQ(file.mode, 0666u);
+  EXPECT_EQ(file.group, ::getegid());
+  const group* own = ::getgrgid(::getegid());
+  EXPECT_EQ(file.groupName, own ? std::string(own->gr_name) : std::to_string(::getegid()));
+  const Permissions link = host.disk.permissions("C:\\LINK");
+  EXPECT_EQ(link.kind, FileKind::Folder) << "a link is followed";
+  EXPECT_EQ(link.mode, 0555u);
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const bool root = ::geteuid() == 0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+    std::string note = root ? processUserName() : "-";
+    for (const char* name : {"C:\\OPEN.TXT", "C:\\NONE.TXT", "C:\\SHARED", "C:\\LINK"}) {
+      const Permissions found = host.disk.permissions(name);
+      note += std::string(" ") + (found.mayRead ? 'r' : '-') + (found.mayWrite ? 'w' : '-') +
+              (found.maySearch ? 'x' : '-');
+    }
+    (void)!::write(report[1], note.data(), note.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::array<char, 64> note{};
+  const ssize_t got = ::read(report[0], note.data(), note.size());
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(std::string(note.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            std::string(root ? "nobody" : "-") + " rw- --- r-x r-x");
+  EXPECT_EQ(tree.read("open.txt"), "x");
+  EXPECT_THAT(entries(), ElementsAre("link", "none.txt", "open.txt", "shared"));
 }
 
 TEST_F(PosixHostTest, AFolderIsNoFile) {

@@ -1,6 +1,7 @@
 #include "platform/ProcessStart.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quild::platform {
 namespace {
@@ -21,6 +22,13 @@ TEST(EnvironmentValueTest, TheFirstEntryOfExactlyThatName) {
       {"PATH", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(environmentValue(environment, c.name), c.value) << c.name;
+}
+
+TEST(ProcessStartTest, TheCreationMaskIsReadWithoutChangingIt) {
+  const mode_t before = ::umask(027);
+  EXPECT_EQ(creationMask(), 027u);
+  EXPECT_EQ(creationMask(), 027u) << "reading it put it back";
+  EXPECT_EQ(::umask(before), 027u);
 }
 
 }  // namespace

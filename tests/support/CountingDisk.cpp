@@ -37,6 +37,15 @@ platform::FileInfo CountingDisk::inspect(std::string_view name, bool followLink)
   return real_.inspect(name, followLink);
 }
 
+platform::Permissions CountingDisk::permissions(std::string_view name) {
+  if (const auto error = plan_.fault(entry("permissions", name)); error && *error != DosError::None) {
+    platform::Permissions refused;
+    refused.error = *error;
+    return refused;
+  }
+  return real_.permissions(name);
+}
+
 platform::OpenResult CountingDisk::holdFolderOf(std::string_view name) {
   if (const auto error = plan_.fault(entry("hold", name)); error && *error != DosError::None) return {*error};
   const auto held = real_.holdFolderOf(name);

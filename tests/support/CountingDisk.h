@@ -7,8 +7,8 @@ namespace quild::test {
 
 // The real names and folders, each call counted into the plan and failed as
 // it chooses; the log names them "open NAME", "create NAME", "find PATTERN",
-// "remove NAME", "inspect NAME", "hold NAME", "cd NAME", "output NAME" and
-// "copy TARGET". A copy that is made to fail fails as a full disk does. The
+// "remove NAME", "inspect NAME", "permissions NAME", "hold NAME", "cd NAME",
+// "output NAME" and "copy TARGET". A copy that is made to fail fails as a full disk does. The
 // current drive and directory are the real ones, and not counted.
 class CountingDisk final : public platform::Disk {
  public:
@@ -19,6 +19,7 @@ class CountingDisk final : public platform::Disk {
   platform::FindResult find(std::string_view pattern) override;
   platform::DosError remove(std::string_view name) override;
   platform::FileInfo inspect(std::string_view name, bool followLink) override;
+  platform::Permissions permissions(std::string_view name) override;
   platform::OpenResult holdFolderOf(std::string_view name) override;
   char currentDrive() override { return real_.currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return real_.currentDirectory(drive); }

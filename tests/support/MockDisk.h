@@ -14,6 +14,7 @@ class MockDisk : public platform::Disk {
   MOCK_METHOD(platform::FindResult, find, (std::string_view pattern), (override));
   MOCK_METHOD(platform::DosError, remove, (std::string_view name), (override));
   MOCK_METHOD(platform::FileInfo, inspect, (std::string_view name, bool followLink), (override));
+  MOCK_METHOD(platform::Permissions, permissions, (std::string_view name), (override));
   MOCK_METHOD(platform::OpenResult, holdFolderOf, (std::string_view name), (override));
   MOCK_METHOD(char, currentDrive, (), (override));
   MOCK_METHOD(std::optional<std::string>, currentDirectory, (char drive), (override));
