@@ -1,18 +1,12 @@
 #include "hatch/BusyFlag.h"
 
-#include "hatch/BusyWait.h"
-
 namespace quild::hatch {
 
 using platform::DosError;
 
 DosError BusyFlag::raise() {
-  platform::OpenResult flag;
-  const DosError made = retryWhileBusy(host_.clock, host_.signals, DosError::FileExists, [&] {
-    flag = host_.spooling.createExclusive(path_);
-    return flag.error;
-  });
-  if (made != DosError::None) return made;
+  const platform::OpenResult flag = host_.spooling.createExclusive(path_);
+  if (flag.error != DosError::None) return flag.error;
   raised_ = true;
   // The line is a courtesy to whoever finds the flag: the flag itself is what
   // counts, so a line that does not fit changes nothing.

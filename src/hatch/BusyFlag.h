@@ -18,8 +18,8 @@ class BusyFlag {
   BusyFlag(const BusyFlag&) = delete;
   BusyFlag& operator=(const BusyFlag&) = delete;
 
-  // Makes the flag, waiting a few seconds while another program's flag is
-  // there: FileExists when it stays.
+  // Makes the flag at once: FileExists while another program's flag is
+  // there, which is not waited for (the link is deferred instead).
   platform::DosError raise();
   // Removes the flag, if raised.
   platform::DosError lower();

@@ -8,12 +8,11 @@
 
 namespace quild::hatch {
 
-// How long quild-hatch waits for what another program holds (a link's busy
-// flag, the TIC serial): a try every 200 milliseconds, 25 tries, so about
-// five seconds.
+// How long quild-hatch waits for the TIC serial while another quild-hatch
+// holds it (for the moment it takes to name one TIC): a try every 200
+// milliseconds, 25 tries, so about five seconds.
 inline constexpr int kWaitStepMilliseconds = 200;
 inline constexpr int kWaitTries = 25;
-inline constexpr int kWaitSeconds = kWaitStepMilliseconds * kWaitTries / 1000;
 
 // Tries `attempt` until it gives anything but `busy`, a pause between two
 // tries, at most kWaitTries times; no more once an ending signal is held that

@@ -25,6 +25,7 @@ std::string joinDescription(std::string_view first, std::span<const std::string>
 // reading, so that nothing after it can decide.
 struct Switches {
   HatchRequest request;
+  bool described = false;  // /d is given, even empty
   std::optional<UsageError> fault;
 
   cli::Next refuse(std::string message) {
@@ -39,6 +40,7 @@ struct Switches {
     const std::string_view value = word.substr(2);
     switch (platform::dosUpper(word[1])) {
       case 'D':
+        described = true;
         request.description = joinDescription(value, fromSwitch.subspan(1));
         return cli::Next::TakeTheRest;
       case 'C':
@@ -62,12 +64,29 @@ struct Switches {
   }
 };
 
+// What --flush or --check asks for, once the switches are read.
+CommandLine otherRun(const Switches& switches, bool flush, bool check) {
+  const HatchRequest& request = switches.request;
+  if (flush && check) return UsageError{"--flush and --check do not go together"};
+  if (flush) {
+    if (!request.area.empty() || !request.file.empty() || switches.described) {
+      return UsageError{"--flush takes no /a, /f or /d"};
+    }
+    return FlushRequest{request.config};
+  }
+  if (!request.file.empty() || switches.described) return UsageError{"--check takes no /f or /d"};
+  return CheckRequest{request.config, request.area.empty() ? std::nullopt : std::optional(request.area)};
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const std::string> arguments) {
   Switches switches;
+  bool flush = false;
+  bool check = false;
+  const cli::Flag flags[]{{"--flush", &flush}, {"--check", &check}};
   const cli::Reading reading = cli::readLongOptions(
-      arguments, {}, [&](std::span<const std::string> fromSwitch) { return switches.read(fromSwitch); });
+      arguments, flags, [&](std::span<const std::string> fromSwitch) { return switches.read(fromSwitch); });
   switch (reading.request) {
     case cli::Request::Help:
       return HelpRequest{};
@@ -79,6 +98,7 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
       break;
   }
   if (switches.fault) return *switches.fault;
+  if (flush || check) return otherRun(switches, flush, check);
   if (switches.request.area.empty()) return UsageError{"no area: /aAREA is missing"};
   if (switches.request.file.empty()) return UsageError{"no file: /fFILE is missing"};
   return switches.request;

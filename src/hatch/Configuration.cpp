@@ -111,7 +111,7 @@ Fault Reader::area(int line, Words words) {
   if (auto fault = onceFor(areaLines_, platform::dosUpperCase(tag), line, "AREA for " + std::string(tag))) {
     return fault;
   }
-  Area area{std::string(tag), std::nullopt, {}};
+  Area area{std::string(tag), std::nullopt, {}, line};
   for (const auto word : words.subspan(1)) {
     const auto link = parseFtnAddress(word);
     if (!link) return addressFault(word);
@@ -196,6 +196,9 @@ std::variant<Configuration, ConfigurationError> Reader::finish() {
   config_.outbound = outbound_;
   config_.tics = ticsLine_ ? tics_ : outbound_;
   if (filesLine_) config_.files = files_;
+  config_.outboundLine = *outboundLine_;
+  config_.filesLine = filesLine_.value_or(0);
+  config_.ticsLine = ticsLine_.value_or(0);
   for (const auto& area : config_.areas) {
     for (const auto& link : area.links) config_.links.try_emplace(link);
   }

@@ -22,6 +22,7 @@ struct Area {
   std::string tag;                         // as its AREA statement writes it
   std::optional<std::string> description;  // the Areadesc line's text
   std::vector<FtnAddress> links;           // in the order written
+  int line = 0;                            // of its AREA statement
 };
 
 // Folder names are kept as written: host paths when they begin with "/", DOS
@@ -33,6 +34,11 @@ struct Configuration {
   std::string tics;                  // where TIC files wait; the outbound unless TICS names another
   std::vector<Area> areas;
   std::map<FtnAddress, LinkSettings> links;  // every link of every area
+  // The lines of the statements that name the folders, so that a message can
+  // say which one to mend; 0 for one that is not written.
+  int outboundLine = 0;
+  int filesLine = 0;
+  int ticsLine = 0;
 
   // The area whose tag is `tag` regardless of letter case; null when none is.
   const Area* area(std::string_view tag) const;

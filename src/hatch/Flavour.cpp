@@ -31,6 +31,8 @@ std::optional<Flavour> parseFlavour(std::string_view word) {
   return std::nullopt;
 }
 
+std::string_view flavourName(Flavour flavour) { return kFlavours[static_cast<std::size_t>(flavour)].keyword; }
+
 std::string_view flowExtension(Flavour flavour) { return kFlavours[static_cast<std::size_t>(flavour)].extension; }
 
 }  // namespace quild::hatch

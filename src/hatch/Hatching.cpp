@@ -8,56 +8,77 @@
 #include "hatch/CommandLine.h"
 #include "hatch/ConfigurationFile.h"
 #include "hatch/DataFile.h"
+#include "hatch/Flush.h"
+#include "hatch/HatchRecords.h"
 #include "hatch/HelpText.h"
-#include "hatch/LinkQueue.h"
-#include "hatch/Reasons.h"
-#include "hatch/TicFile.h"
+#include "hatch/SetUpCheck.h"
+#include "hatch/SignalDeferral.h"
+#include "hatch/SpoolFolders.h"
 #include "platform/ProcessStart.h"
 
 namespace quild::hatch {
 
 namespace {
 
-using platform::DosError;
-
 int failed(platform::Terminal& terminal, const std::string& message) {
   terminal.writeError("quild-hatch: " + message + "\n");
   return 1;
 }
 
-// The host path of the folder that `name` (a statement's value) names; `what`
-// says which folder it is in the problem.
-Result<std::string> hostFolder(platform::Disk& disk, const std::string& name, const std::string& what) {
-  const platform::FileInfo info = disk.inspect(name, true);
-  if (info.error != DosError::None) {
-    return Problem{what + " " + name + " cannot be found (" + reasonText(info.error) + ")"};
-  }
-  if (info.kind != platform::FileKind::Folder) return Problem{what + " " + name + " is not a folder"};
-  std::string path = info.path;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (!listablePath(path)) return Problem{what + " " + name + " is at " + path + ", which a flow file cannot list"};
-  return path;
+std::string configName(const ProgramStart& start, const std::optional<std::string>& fromCommandLine) {
+  return configurationName(fromCommandLine, platform::environmentValue(start.environment, "QUILD_HATCH_CONFIG"));
 }
 
-int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const std::vector<std::string>& environment,
-              int processId, const HatchRequest& request) {
-  const std::string configName = configurationName(request.config, platform::environmentValue(environment, "QUILD_HATCH_CONFIG"));
-  const auto read = readConfiguration(host.disk, host.handles, configName);
+// The links a hatch reached, for its line on standard output.
+struct Reached {
+  std::string queued;    // " 2:250/2 2:250/4"
+  std::string deferred;  // " 2:250/3 (busy) 1:104/36 (not writable)"
+
+  std::string line(const std::string& file, const std::string& area) const {
+    std::string text = file + " hatched into " + area;
+    if (!queued.empty()) text += " for" + queued;
+    if (!deferred.empty()) text += ", deferred for" + deferred;
+    return text + "\n";
+  }
+};
+
+// Queues each recorded link, or leaves it deferred, saying which on
+// standard error.
+Reached queueRecorded(const QueueRoles& host, platform::Terminal& terminal, int processId, const Outbound& outbound,
+                      const std::vector<Recorded>& recorded) {
+  Reached reached;
+  for (const auto& [record, recordPath] : recorded) {
+    const std::string link = formatFtnAddress(record.link);
+    const QueueOutcome outcome = queuePending(host, processId, outbound, record, recordPath);
+    if (outcome.state == LinkState::Deferred) {
+      reached.deferred += ' ' + link + (outcome.busy ? " (busy)" : " (not writable)");
+      failed(terminal, record.fileName + " deferred for " + link + ": " + outcome.reason);
+    } else {
+      // Gone: another run queued it meanwhile, and the mailer sent it.
+      reached.queued += ' ' + link;
+    }
+    for (const auto& stays : outcome.stays) failed(terminal, record.fileName + " queued for " + link + ", but " + stays);
+  }
+  return reached;
+}
+
+int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const ProgramStart& start,
+              const HatchRequest& request) {
+  const std::string name = configName(start, request.config);
+  const auto read = readConfiguration(host.disk, host.handles, name);
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
   const Configuration& config = std::get<Configuration>(read);
   const std::string& file = request.file;
-  const Area* area = config.area(request.area);
-  if (!area) return failed(terminal, file + ": the area " + request.area + " is not configured in " + configName);
+  const auto folders = spoolFolders(host.disk, config, start.user);
+  if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, file + ": " + problem->text);
+  const SpoolFolders& spool = std::get<SpoolFolders>(folders);
+  flushPending(host, terminal, start.processId, spool.outbound, spool.tics);
 
+  const Area* area = config.area(request.area);
+  if (!area) return failed(terminal, file + ": the area " + request.area + " is not configured in " + name);
   const auto data = readDataFile(host.disk, host.handles, config.files, file);
   if (const auto* problem = std::get_if<Problem>(&data)) return failed(terminal, file + ": " + problem->text);
-  const auto outbound = hostFolder(host.disk, config.outbound, "the outbound");
-  if (const auto* problem = std::get_if<Problem>(&outbound)) return failed(terminal, file + ": " + problem->text);
-  const auto tics = hostFolder(host.disk, config.tics, "the TIC folder");
-  if (const auto* problem = std::get_if<Problem>(&tics)) return failed(terminal, file + ": " + problem->text);
-
   const DataFile& dataFile = std::get<DataFile>(data);
-  const Spool spool{std::get<std::string>(outbound), config.address.zone, std::get<std::string>(tics), dataFile.path};
   const Hatch hatch{.area = area->tag,
                     .areaDescription = area->description,
                     .origin = config.address,
@@ -68,24 +89,34 @@ int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const std::v
                     .crc = dataFile.crc,
                     .now = host.clock.unixTime(),
                     .downlinks = area->links};
-  std::string queued;
-  int status = 0;
-  for (const auto& link : area->links) {
-    const LinkSettings& settings = config.links.at(link);
-    const LinkOutcome outcome =
-        queueForLink(host, processId, spool, link, settings.flavour, ticText(hatch, settings.password));
-    if (outcome.queued) queued += ' ' + formatFtnAddress(link);
-    if (outcome.problem) status = failed(terminal, dataFile.name + ' ' + *outcome.problem);
+  // From the first TIC until every link is queued or left deferred, an
+  // ending signal waits: the file is then owed to every link or to none.
+  const SignalDeferral deferral(host.signals);
+  const auto recorded = recordForEveryLink(host, spool.tics, hatch, dataFile.path, config.links);
+  if (const auto* problem = std::get_if<Problem>(&recorded)) {
+    return failed(terminal, dataFile.name + " not hatched: " + problem->text);
   }
-  if (!queued.empty()) terminal.writeOutput(dataFile.name + " hatched into " + area->tag + " for" + queued + "\n");
-  return status;
+  const Reached reached =
+      queueRecorded(host, terminal, start.processId, spool.outbound, std::get<std::vector<Recorded>>(recorded));
+  terminal.writeOutput(reached.line(dataFile.name, area->tag));
+  return 0;
+}
+
+int flushDeferred(const QueueRoles& host, platform::Terminal& terminal, const ProgramStart& start,
+                  const FlushRequest& request) {
+  const auto read = readConfiguration(host.disk, host.handles, configName(start, request.config));
+  if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
+  const auto folders = spoolFolders(host.disk, std::get<Configuration>(read), start.user);
+  if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, problem->text);
+  const SpoolFolders& spool = std::get<SpoolFolders>(folders);
+  const FlushTally tally = flushPending(host, terminal, start.processId, spool.outbound, spool.tics);
+  return tally.stuck == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int runHatch(const QueueRoles& host, platform::Terminal& terminal, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment, int processId) {
-  const CommandLine line = parseCommandLine(arguments);
+int runHatch(const QueueRoles& host, platform::Terminal& terminal, const ProgramStart& start) {
+  const CommandLine line = parseCommandLine(start.arguments);
   if (std::holds_alternative<HelpRequest>(line)) {
     terminal.writeOutput(kHelpText);
     return 0;
@@ -98,7 +129,13 @@ int runHatch(const QueueRoles& host, platform::Terminal& terminal, const std::ve
     terminal.writeError(cli::usageError("quild-hatch", usage->message));
     return 2;
   }
-  return hatchFile(host, terminal, environment, processId, std::get<HatchRequest>(line));
+  if (const auto* flush = std::get_if<FlushRequest>(&line)) return flushDeferred(host, terminal, start, *flush);
+  if (const auto* check = std::get_if<CheckRequest>(&line)) {
+    const bool well = checkSetUp(host.disk, host.handles, terminal, configName(start, check->config), check->area,
+                                 {start.user, start.creationMask});
+    return well ? 0 : 1;
+  }
+  return hatchFile(host, terminal, start, std::get<HatchRequest>(line));
 }
 
 }  // namespace quild::hatch

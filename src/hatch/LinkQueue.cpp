@@ -1,12 +1,11 @@
 #include "hatch/LinkQueue.h"
 
+#include <variant>
+
 #include "hatch/BusyFlag.h"
-#include "hatch/BusyWait.h"
 #include "hatch/FlowFile.h"
 #include "hatch/OutboundPlace.h"
 #include "hatch/Reasons.h"
-#include "hatch/SignalDeferral.h"
-#include "hatch/TicPlacement.h"
 
 namespace quild::hatch {
 
@@ -14,50 +13,58 @@ namespace {
 
 using platform::DosError;
 
-std::string notQueued(const FtnAddress& link, const std::string& why) {
-  return "not queued for " + formatFtnAddress(link) + ": " + why;
+QueueOutcome deferred(std::string reason, bool busy = false) {
+  return {LinkState::Deferred, busy, std::move(reason), {}};
 }
 
-// Takes the TIC away again; the problem says so when that fails too.
-LinkOutcome withdrawn(platform::Disk& disk, const std::string& ticPath, std::string problem) {
-  const DosError removed = disk.remove(ticPath);
-  if (removed != DosError::None) problem += "; the TIC file " + ticPath + " stays (" + reasonText(removed) + ")";
-  return {false, std::move(problem)};
+std::string because(const std::string& what, DosError error) { return what + " (" + reasonText(error) + ")"; }
+
+// Takes the record away once nothing is owed: a record already gone (another
+// run's work) is as good.
+void removeRecord(platform::Disk& disk, const std::string& recordPath, QueueOutcome& outcome) {
+  const DosError removed = disk.remove(recordPath);
+  if (removed == DosError::None || removed == DosError::FileNotFound) return;
+  outcome.stays.push_back(because("its pending record " + recordPath + " stays", removed) +
+                          "; a later run takes it away");
+}
+
+// Under the link's flag: what is to be done with the record.
+QueueOutcome queueUnderFlag(const QueueRoles& host, const PendingRecord& record, const std::string& recordPath,
+                            const std::string& flowPath) {
+  // The mailer deletes a TIC once sent: one that is gone is owed no more.
+  const platform::FileInfo tic = host.disk.inspect(record.ticPath, false);
+  if (tic.error == DosError::FileNotFound || tic.error == DosError::PathNotFound) {
+    QueueOutcome gone{LinkState::Gone, false, "its TIC " + record.ticPath + " is gone", {}};
+    removeRecord(host.disk, recordPath, gone);
+    return gone;
+  }
+  if (tic.error != DosError::None) return deferred(because("cannot find its TIC " + record.ticPath, tic.error));
+  if (tic.kind != platform::FileKind::File) return deferred("its TIC " + record.ticPath + " is not a file");
+  const auto appended = appendFlowLines(host.spooling, host.handles, flowPath, record.dataPath, record.ticPath);
+  if (const auto* problem = std::get_if<Problem>(&appended)) return deferred(problem->text);
+  QueueOutcome queued{LinkState::Queued, false, {}, {}};
+  removeRecord(host.disk, recordPath, queued);
+  return queued;
 }
 
 }  // namespace
 
-LinkOutcome queueForLink(const QueueRoles& host, int processId, const Spool& spool, const FtnAddress& link,
-                         Flavour flavour, std::string_view tic) {
-  const SignalDeferral deferral(host.signals);
-  const auto placed = placeTic(host, spool.tics, tic);
-  if (const auto* problem = std::get_if<Problem>(&placed)) return {false, notQueued(link, problem->text)};
-  const std::string& ticPath = std::get<std::string>(placed);
-
-  const OutboundPlace place = outboundPlace(spool.outbound, spool.zone, link, flavour);
+QueueOutcome queuePending(const QueueRoles& host, int processId, const Outbound& outbound, const PendingRecord& record,
+                          const std::string& recordPath) {
+  const OutboundPlace place = outboundPlace(outbound.path, outbound.zone, record.link, record.flavour);
   if (const DosError made = host.spooling.makeFolders(place.folder); made != DosError::None) {
-    return withdrawn(host.disk, ticPath,
-                     notQueued(link, "cannot make the folder " + place.folder + " (" + reasonText(made) + ")"));
+    return deferred(because("cannot make the folder " + place.folder, made));
   }
   BusyFlag flag(host, place.folder + '/' + place.busyFile, processId);
   if (const DosError raised = flag.raise(); raised != DosError::None) {
-    const std::string why =
-        raised == DosError::FileExists
-            ? "the link is busy (" + flag.path() + " stayed for " + std::to_string(kWaitSeconds) + " seconds)"
-            : "cannot make the busy flag " + flag.path() + " (" + reasonText(raised) + ")";
-    return withdrawn(host.disk, ticPath, notQueued(link, why));
+    if (raised == DosError::FileExists) return deferred("the link is busy (" + flag.path() + " is there)", true);
+    return deferred(because("cannot make the busy flag " + flag.path(), raised));
   }
-  const auto appended =
-      appendFlowLines(host.spooling, host.handles, place.folder + '/' + place.flowFile, spool.dataPath, ticPath);
-  const DosError lowered = flag.lower();
-  std::string flagStays;
-  if (lowered != DosError::None) flagStays = "its busy flag " + flag.path() + " stays (" + reasonText(lowered) + ")";
-  if (appended) {
-    return withdrawn(host.disk, ticPath,
-                     notQueued(link, appended->text + (flagStays.empty() ? "" : "; " + flagStays)));
+  QueueOutcome outcome = queueUnderFlag(host, record, recordPath, place.folder + '/' + place.flowFile);
+  if (const DosError lowered = flag.lower(); lowered != DosError::None) {
+    outcome.stays.push_back(because("its busy flag " + flag.path() + " stays", lowered));
   }
-  if (!flagStays.empty()) return {true, "queued for " + formatFtnAddress(link) + ", but " + flagStays};
-  return {true, std::nullopt};
+  return outcome;
 }
 
 }  // namespace quild::hatch

@@ -1,37 +1,37 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "hatch/Flavour.h"
-#include "hatch/FtnAddress.h"
+#include "hatch/OutboundPlace.h"
+#include "hatch/PendingRecord.h"
 #include "hatch/QueueRoles.h"
 
 namespace quild::hatch {
 
-// Where a hatch goes, as host paths.
-struct Spool {
-  std::string outbound;    // the outbound of this system's zone
-  std::uint16_t zone = 0;  // this system's zone
-  std::string tics;        // where TIC files wait until sent
-  std::string dataPath;    // the data file, as flow files list it
+enum class LinkState : std::uint8_t {
+  Queued,    // the link's flow file lists the data file and its TIC, on the disk
+  Deferred,  // the record stays, for a later run
+  Gone,      // nothing is owed any more: the TIC is gone (sent, or taken away)
 };
 
-struct LinkOutcome {
-  bool queued = false;                 // the link's flow file lists the data file and its TIC
-  std::optional<std::string> problem;  // what the message says after the file's name
+struct QueueOutcome {
+  LinkState state = LinkState::Deferred;
+  bool busy = false;                // deferred while another program holds the link's busy flag
+  std::string reason;               // why deferred, or what is gone
+  std::vector<std::string> stays;   // what should have gone and stays, one message each
 };
 
-// Queues the data file and a TIC of the bytes `tic` for `link`: the TIC is
-// placed in the TIC folder, then, under the link's busy flag, both are
-// appended to the link's flow file (its folders made when missing), and the
-// flag removed. A link whose flag another program keeps for more than a few
-// seconds is not queued. Whatever goes wrong, no busy flag of ours and no TIC
-// that no flow file lists stays behind, and the signals that end the program
-// wait until that is so. The busy flag names the process `processId`.
-LinkOutcome queueForLink(const QueueRoles& host, int processId, const Spool& spool, const FtnAddress& link,
-                         Flavour flavour, std::string_view tic);
+// Queues what the record `record` (the file at `recordPath`) owes its link:
+// under the link's busy flag (its folders made when missing), both lines are
+// appended to its flow file and synced, unless the file lists the TIC
+// already, and only then the record goes. A link whose flag another program
+// holds is not waited for: it stays deferred, as does a link whose flow file
+// cannot be written now. No busy flag of ours stays behind, but for what
+// `stays` says. The caller holds the ending signals meanwhile. The busy flag
+// names the process `processId`.
+QueueOutcome queuePending(const QueueRoles& host, int processId, const Outbound& outbound, const PendingRecord& record,
+                          const std::string& recordPath);
 
 }  // namespace quild::hatch

@@ -9,6 +9,12 @@
 
 namespace quild::hatch {
 
+// Where the links' flow files are.
+struct Outbound {
+  std::string path;        // host path of the outbound of this system's zone
+  std::uint16_t zone = 0;  // this system's zone
+};
+
 // Where a Binkley-style outbound keeps what is queued for one link.
 struct OutboundPlace {
   std::string folder;    // host path of the folder that holds the two files

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hatch/BusyWait.h"
+#include "hatch/CompleteFile.h"
 #include "hatch/Reasons.h"
 #include "hatch/SerialFile.h"
 #include "hatch/TicName.h"
@@ -86,20 +87,14 @@ Result<std::string> nameTic(const QueueRoles& host, const std::string& folder, i
 }  // namespace
 
 Result<std::string> placeTic(const QueueRoles& host, const std::string& folder, std::string_view text) {
-  const platform::OpenResult tic = host.spooling.createUnnamed(folder);
-  if (tic.error != DosError::None) return refused("cannot write a TIC file in " + folder, tic.error);
-  const platform::IoResult put = host.handles.write(tic.handle, text);
-  DosError error = put.error == DosError::None && put.count != text.size() ? DosError::DirectoryFull : put.error;
-  if (error == DosError::None) error = host.handles.sync(tic.handle);
-  if (error != DosError::None) {
-    host.spooling.discardUnnamed(tic.handle);
-    return refused("cannot write a TIC file in " + folder, error);
-  }
-  Result<std::string> named = nameTic(host, folder, tic.handle);
+  const auto written = writeUnnamed(host, folder, text, "a TIC file");
+  if (const auto* problem = std::get_if<Problem>(&written)) return *problem;
+  const int tic = std::get<int>(written);
+  Result<std::string> named = nameTic(host, folder, tic);
   if (std::holds_alternative<Problem>(named)) {
-    host.spooling.discardUnnamed(tic.handle);
+    host.spooling.discardUnnamed(tic);
   } else {
-    host.handles.close(tic.handle);
+    host.handles.close(tic);
   }
   return named;
 }

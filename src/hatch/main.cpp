@@ -6,9 +6,10 @@
 #include "platform/ProcessStart.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> environment = quild::platform::processEnvironment();
-  quild::platform::PosixHost host(environment);
+  namespace platform = quild::platform;
+  const std::vector<std::string> environment = platform::processEnvironment();
+  platform::PosixHost host(environment);
   return quild::hatch::runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
-                                std::vector<std::string>(argv + 1, argv + argc), environment,
-                                quild::platform::processId());
+                                {std::vector<std::string>(argv + 1, argv + argc), environment, platform::processId(),
+                                 platform::processUserName(), platform::creationMask()});
 }

@@ -104,5 +104,51 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
   EXPECT_FALSE(tree.exists("up/files.bbs"));
 }
 
+// A link busy while the file is hatched (its busy flag there, as binkd keeps
+// it through a session) is owed the file: nothing goes to it until --flush
+// queues it, and then the file and its TIC arrive.
+TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
+  if (!BinkdPair::available()) {
+    GTEST_SKIP() << BinkdPair::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  TempTree tree;
+  BinkdPair binkd(tree.path("binkd"));
+  const std::string game = bytesOf(50000, 3);
+  tree.write("dl/GAME.ZIP", game);
+  tree.mkdir("tics");
+  tree.write("tick/hatch.cfg", "ADDRESS 2:250/1\nOUTBOUND " + binkd.ourOutbound().string() +
+                                   "\nFILES C:\\DL\nTICS C:\\TICS\nAREA NEWFILES 2:250/2\nPASSWORD 2:250/2 FILEPW\n");
+  const auto environment = test::driveEnvironment(tree.root());
+  const auto busy = binkd.ourOutbound() / "00fa0002.bsy";
+  tree.write(fs::relative(busy, tree.root()).string(), "4242 binkd\n");
+  auto run = test::runProgram(QUILD_HATCH_BINARY,
+                              {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "fine", "game"}, tree.root(),
+                              environment);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES, deferred for 2:250/2 (busy)\n");
+  fs::remove(busy);
+
+  binkd.startDownlink();
+  EXPECT_FALSE(binkd.poll()) << "nothing is queued yet";
+  EXPECT_FALSE(fs::exists(binkd.downlinkInbound() / "GAME.ZIP"));
+
+  run = test::runProgram(QUILD_HATCH_BINARY, {"--flush", "/cC:\\TICK\\HATCH.CFG"}, tree.root(), environment);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
+  ASSERT_TRUE(binkd.poll()) << binkd.ourLog() << binkd.downlinkLog();
+  EXPECT_EQ(test::readFile(binkd.downlinkInbound() / "GAME.ZIP"), game);
+  std::vector<std::map<std::string, std::string>> tics;
+  for (const auto& entry : fs::directory_iterator(binkd.downlinkInbound())) {
+    if (entry.path().extension() == ".TIC") tics.push_back(ticLines(test::readFile(entry.path())));
+  }
+  ASSERT_EQ(tics.size(), 1u);
+  EXPECT_EQ(tics[0]["File"], "GAME.ZIP");
+  EXPECT_EQ(tics[0]["Crc"], hatch::upperHex(hatch::crc32(game), 8));
+  EXPECT_EQ(tics[0]["Seenby"], "2:250/1|2:250/2");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(tree.path("tics"))) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"quild-hatch.serial"}) << "the TIC sent, its record gone";
+}
+
 }  // namespace
 }  // namespace quild

@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/ProcessStart.h"
 
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
@@ -89,8 +95,13 @@ TEST_F(HatchProgramTest, StatusAndStreams) {
             tree.path("dl/GAME.ZIP").string() + "\r\n^" + tree.path("outb/" + made[3]).string() + "\r\n");
 }
 
-TEST_F(HatchProgramTest, AnEndingSignalWhileALinkIsBusyLeavesNothingBehind) {
-  tree.write("outb/00fa0002.bsy", "4242 binkd\n");
+// The one wait left: for the TIC serial, while another quild-hatch holds it.
+// An ending signal then ends the wait, and the hatch, at once.
+TEST_F(HatchProgramTest, AnEndingSignalWhileTheSerialIsHeldLeavesNothingBehind) {
+  tree.write("outb/quild-hatch.serial", "000001\n");
+  const int serial = ::open(tree.path("outb/quild-hatch.serial").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(serial, 0);
+  ASSERT_EQ(::flock(serial, LOCK_EX), 0);
   const std::string log = tree.path("hatch.err").string();
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
@@ -109,12 +120,16 @@ TEST_F(HatchProgramTest, AnEndingSignalWhileALinkIsBusyLeavesNothingBehind) {
   pid_t child = -1;
   ASSERT_EQ(::posix_spawn(&child, QUILD_HATCH_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
   ::posix_spawn_file_actions_destroy(&actions);
-  // The first link's TIC is there while the program waits for its flag.
+  // The first link's TIC, written but without a name yet, is open while the
+  // program waits for the serial.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  const fs::path fds = "/proc/" + std::to_string(child) + "/fd";
   bool waiting = false;
   while (!waiting && std::chrono::steady_clock::now() < until) {
-    for (const auto& entry : fs::directory_iterator(tree.path("outb"))) {
-      waiting = waiting || entry.path().extension() == ".TIC";
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator(fds, gone)) {
+      const std::string target = fs::read_symlink(entry.path(), gone).string();
+      waiting = waiting || (target.starts_with(tree.path("outb").string()) && target.ends_with("(deleted)"));
     }
     if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -123,37 +138,148 @@ TEST_F(HatchProgramTest, AnEndingSignalWhileALinkIsBusyLeavesNothingBehind) {
   ::kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(serial);
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2)) << "the wait ends at once";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-  EXPECT_EQ(filesIn("outb"), (std::vector<std::string>{"00fa0002.bsy", "quild-hatch.serial"}));
-  EXPECT_EQ(tree.read("outb/00fa0002.bsy"), "4242 binkd\n");
+  EXPECT_EQ(filesIn("outb"), std::vector<std::string>{"quild-hatch.serial"});
+  EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "000001\n");
 }
 
-// A real refusal: the program runs as a user who may not write into the
-// outbound or beside it; the TICs wait in a folder of their own.
-TEST_F(HatchProgramTest, AnOutboundTheUserMayNotWriteInto) {
-  tree.mkdir("spool/outb");
-  tree.mkdir("tics");
-  tree.write("tick/hatch.cfg", "ADDRESS 2:250/1\nOUTBOUND " + tree.path("spool/outb").string() +
-                                   "\nFILES C:\\DL\nTICS C:\\TICS\nAREA GAMES 1:104/36 2:250/2\n");
-  tree.mkdir("bin");
-  fs::copy_file(QUILD_HATCH_BINARY, tree.path("bin/quild-hatch"));
-  const test::Unprivileged user(tree.root());
-  user.keepFromWriting(tree.path("spool"));
-  fs::permissions(tree.path("spool/outb"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  const auto run =
-      user.run(tree.path("bin/quild-hatch").string(), {"/cC:\\TICK\\HATCH.CFG", "/aGAMES", "/fGAME.ZIP", "/dA", "game"},
-               tree.root(), test::driveEnvironment(tree.root()));
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 1:104/36: cannot make the folder " +
-                         tree.path("spool/outb.001").string() +
-                         " (access denied)\n"
-                         "quild-hatch: GAME.ZIP not queued for 2:250/2: cannot make the busy flag " +
-                         tree.path("spool/outb/00fa0002.bsy").string() + " (access denied)\n");
-  EXPECT_EQ(filesIn("spool"), std::vector<std::string>{});
-  EXPECT_EQ(filesIn("tics"), std::vector<std::string>{"quild-hatch.serial"}) << "no TIC left";
+// A link whose busy flag another program holds through the whole run gets
+// its TIC and a pending record; once the flag is gone, --flush queues it,
+// once.
+TEST_F(HatchProgramTest, ABusyLinkIsDeferredAndFlushQueuesItOnce) {
+  tree.write("outb/00fa0002.bsy", "4242 binkd\n");
+  auto run = hatch();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: the link is busy (" +
+                         tree.path("outb/00fa0002.bsy").string() + " is there)\n");
+  auto made = filesIn("outb");
+  ASSERT_EQ(made.size(), 6u) << "two TICs, one record, a flag, a flow file and the serial";
+  EXPECT_EQ(made[0], "00fa0002.bsy");
+  EXPECT_EQ(made[1], "00fa0003.flo");
+  const std::string record = made[2];
+  const std::string tic = made[3];
+  EXPECT_EQ(record.substr(0, 8) + ".PND", record);
+  EXPECT_EQ(tic, record.substr(0, 8) + ".TIC") << "the record goes with the first link's TIC";
+  EXPECT_EQ(tree.read("outb/" + record),
+            "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " + tree.path("dl/GAME.ZIP").string() +
+                "\nTic " + tree.path("outb/" + tic).string() + "\n");
+  EXPECT_FALSE(tree.exists("outb/00fa0002.flo"));
+
+  fs::remove(tree.path("outb/00fa0002.bsy"));
+  const std::vector<std::string> flush{"--flush", "/cC:\\TICK\\HATCH.CFG"};
+  run = hatch(flush);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
+  const std::string lines = tree.path("dl/GAME.ZIP").string() + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n";
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), lines);
+  EXPECT_FALSE(tree.exists("outb/" + record));
+  run = hatch(flush);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), lines) << "nothing added";
+}
+
+// A board for a user whom permissions stop: C:\DL\GAME.ZIP, the outbound
+// outb, the configuration with `statements` after ADDRESS, OUTBOUND and
+// FILES, and quild-hatch in bin, where that user may run it.
+void unprivilegedBoard(const TempTree& board, const std::string& statements) {
+  board.write("dl/GAME.ZIP", "game");
+  board.mkdir("outb");
+  board.mkdir("bin");
+  board.write("tick/hatch.cfg",
+              "ADDRESS 2:250/1\nOUTBOUND " + board.path("outb").string() + "\nFILES C:\\DL\n" + statements);
+  fs::copy_file(QUILD_HATCH_BINARY, board.path("bin/quild-hatch"));
+}
+
+// A flow file that cannot be written now defers its link; the others get
+// the file, and the status says the file is owed to every link.
+TEST_F(HatchProgramTest, AFlowFileThatCannotBeWrittenDefersItsLink) {
+  const struct {
+    const char* what;
+    std::function<void(const TempTree&)> arrange;
+  } cases[] = {
+      {"a folder in its place", [](const TempTree& t) { t.mkdir("outb/00fa0002.flo/x"); }},
+      {"a file this user may only read",
+       [](const TempTree& t) {
+         t.write("outb/00fa0002.flo", "/srv/other.zip\r\n");
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(t.path("outb/00fa0002.flo").c_str(), 0, 0), 0);
+           fs::permissions(t.path("outb/00fa0002.flo"), fs::perms(0644));
+         } else {
+           fs::permissions(t.path("outb/00fa0002.flo"), fs::perms(0444));
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree board;
+    unprivilegedBoard(board, "AREA NEWFILES 2:250/2 2:250/3\n");
+    const test::Unprivileged user(board.root());
+    c.arrange(board);
+    const auto run = user.run(board.path("bin/quild-hatch").string(), kHatchLine, board.root(),
+                              test::driveEnvironment(board.root()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (not writable)\n");
+    EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: cannot write to the flow file " +
+                           board.path("outb/00fa0002.flo").string() + " (access denied)\n");
+    int records = 0;
+    for (const auto& entry : fs::directory_iterator(board.path("outb"))) records += entry.path().extension() == ".PND";
+    EXPECT_EQ(records, 1);
+  }
+}
+
+// Every file and folder of a board, with its bytes (folders with none).
+std::map<std::string, std::string> everything(const fs::path& root) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(entry.path(), root).string();
+    found[relative] = entry.is_regular_file() ? test::readFile(entry.path()) : "(folder)";
+  }
+  return found;
+}
+
+// When the set-up is at fault, nothing is hatched for any link, and nothing
+// is made: the upload is kept for a later run.
+TEST_F(HatchProgramTest, ASetUpAtFaultHatchesNothingAndMakesNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string message;  // {root} for the board's folder
+    bool outboundLocked = false;
+  } cases[] = {
+      {"the configuration is missing",
+       {"/cC:\\TICK\\NONE.CFG", "/aNEWFILES", "/fGAME.ZIP"},
+       "cannot read the configuration C:\\TICK\\NONE.CFG (file not found)"},
+      {"an unknown area",
+       {"/cC:\\TICK\\HATCH.CFG", "/aGAMES", "/fGAME.ZIP"},
+       "GAME.ZIP: the area GAMES is not configured in C:\\TICK\\HATCH.CFG"},
+      {"an outbound this user may not write into", kHatchLine,
+       "GAME.ZIP: the outbound {root}/outb is not writable by user {user}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree board;
+    unprivilegedBoard(board, "TICS C:\\TICS\nAREA NEWFILES 2:250/2 1:104/36\n");
+    board.mkdir("tics");
+    const test::Unprivileged user(board.root());
+    if (c.outboundLocked) user.keepFromWriting(board.path("outb"));
+    const auto before = everything(board.root());
+    const auto run = user.run(board.path("bin/quild-hatch").string(), c.arguments, board.root(),
+                              test::driveEnvironment(board.root()));
+    std::string message = c.message;
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{root}", board.root().string()},
+                                      {"{user}", ::geteuid() == 0 ? "nobody" : platform::processUserName()}}) {
+      if (const auto at = message.find(mark); at != std::string::npos) message.replace(at, mark.size(), value);
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quild-hatch: " + message + "\n");
+    EXPECT_EQ(everything(board.root()), before);
+  }
 }
 
 }  // namespace

@@ -14,20 +14,13 @@ namespace {
 
 using platform::DosError;
 
-// A clock whose waits take no time; another program's flag at `flag` goes
-// away during the wait numbered `goneAfter`.
+// A clock that counts the waits asked of it.
 class WaitingClock final : public platform::Clock {
  public:
   std::int64_t unixTime() override { return 0; }
-  void sleepFor(int milliseconds) override {
-    waited += milliseconds;
-    if (++waits == goneAfter) std::filesystem::remove(flag);
-  }
+  void sleepFor(int) override { ++waits; }
 
-  std::filesystem::path flag;
-  int goneAfter = 0;
   int waits = 0;
-  int waited = 0;
 };
 
 class BusyFlagTest : public ::testing::Test {
@@ -54,20 +47,16 @@ TEST_F(BusyFlagTest, ARaisedFlagSaysWhoHoldsItAndGoesWithItsHolder) {
   EXPECT_EQ(clock.waits, 0);
 }
 
-TEST_F(BusyFlagTest, AnotherProgramsFlagIsWaitedForAFewSecondsAndLeftAlone) {
-  tree.write("00fa0002.bsy", "4242 binkd\n");
+TEST_F(BusyFlagTest, AnotherProgramsFlagIsNotWaitedForAndLeftAlone) {
+  // Its name in another letter case is that flag.
+  tree.write("00FA0002.BSY", "4242 binkd\n");
   {
     BusyFlag flag(host, path, ::getpid());
     EXPECT_EQ(flag.raise(), DosError::FileExists);
   }
-  EXPECT_EQ(clock.waited, 24 * 200);
-  EXPECT_EQ(tree.read("00fa0002.bsy"), "4242 binkd\n");
-
-  clock.flag = tree.path("00fa0002.bsy");
-  clock.goneAfter = clock.waits + 3;
-  BusyFlag flag(host, path, ::getpid());
-  EXPECT_EQ(flag.raise(), DosError::None);
-  EXPECT_EQ(tree.read("00fa0002.bsy"), std::to_string(::getpid()) + " quild-hatch\n");
+  EXPECT_EQ(clock.waits, 0);
+  EXPECT_EQ(tree.read("00FA0002.BSY"), "4242 binkd\n");
+  EXPECT_FALSE(tree.exists("00fa0002.bsy"));
 }
 
 TEST_F(BusyFlagTest, AFlagThatCannotBeMadeIsNotWaitedFor) {

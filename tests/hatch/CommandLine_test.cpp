@@ -92,10 +92,41 @@ TEST(HatchCommandLineTest, UsageErrors) {
       {{"/aA", "/fF", "-h"}, "unknown argument \"-h\""},
       {{"--helpme"}, "unknown option \"--helpme\""},
       {{"/aA", "/fF", "--", "--"}, "unknown argument \"--\""},
+      {{"--flush", "--check"}, "--flush and --check do not go together"},
+      {{"--flush", "/aA"}, "--flush takes no /a, /f or /d"},
+      {{"/fF", "--flush"}, "--flush takes no /a, /f or /d"},
+      {{"--flush", "/d"}, "--flush takes no /a, /f or /d"},
+      {{"--check", "/aA", "/fF"}, "--check takes no /f or /d"},
+      {{"--check", "/dX"}, "--check takes no /f or /d"},
+      {{"--check", "/x"}, "unknown argument \"/x\""},
+      {{"--check", "/aA", "/aB"}, "/a is given twice"},
+      {{"--checks"}, "unknown option \"--checks\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(usageError(c.arguments), c.message) << ::testing::PrintToString(c.arguments);
   }
+}
+
+// The request of type `Request` that `arguments` make.
+template <typename Request>
+Request requested(const std::vector<std::string>& arguments) {
+  const auto line = parse(arguments);
+  const auto* request = std::get_if<Request>(&line);
+  EXPECT_TRUE(request) << ::testing::PrintToString(arguments);
+  return request ? *request : Request{};
+}
+
+TEST(HatchCommandLineTest, FlushAndCheckTakeTheConfigurationAndTheCheckAnArea) {
+  const auto flush = requested<FlushRequest>;
+  const auto check = requested<CheckRequest>;
+  EXPECT_EQ(flush({"--flush"}).config, std::nullopt);
+  EXPECT_EQ(flush({"/C/etc/h.cfg", "--flush"}).config, "/etc/h.cfg") << "an option anywhere before /d";
+  EXPECT_EQ(check({"--check"}).area, std::nullopt);
+  const CheckRequest both = check({"--check", "/cC:\\TICK\\HATCH.CFG", "/aNEWFILES"});
+  EXPECT_EQ(both.config, "C:\\TICK\\HATCH.CFG");
+  EXPECT_EQ(both.area, "NEWFILES");
+  EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse({"--check", "--help"})));
+  EXPECT_EQ(request({"/aA", "/fF", "/d", "--check"}).description, "--check") << "after /d it is description";
 }
 
 TEST(HatchCommandLineTest, ConfigurationNameFromTheLineElseTheEnvironmentElseTheDefault) {

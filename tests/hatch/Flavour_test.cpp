@@ -22,6 +22,7 @@ TEST(FlavourTest, KeywordsInAnyCaseAndTheirFlowFiles) {
     ASSERT_TRUE(flavour) << c.word;
     EXPECT_EQ(*flavour, c.flavour) << c.word;
     EXPECT_EQ(flowExtension(*flavour), c.extension) << c.word;
+    EXPECT_EQ(parseFlavour(flavourName(*flavour)), flavour) << "its own name reads back";
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hatch/PendingRecord.h"
 #include "platform/PosixHost.h"
 #include "platform/ProcessStart.h"
 #include "support/HostDouble.h"
@@ -32,6 +33,10 @@ constexpr std::int64_t kModified = 1766520000;
 const std::string kGame = std::string("PK\x03\x04", 4) + std::string(70000, '\x7f') + std::string("\0\r\n\x1a", 4);
 
 const std::vector<std::string> kHatchLine{"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "fine", "game"};
+const std::vector<std::string> kFlush{"--flush", "/cC:\\TICK\\HATCH.CFG"};
+
+// The board's two links and their flow files.
+const std::map<std::string, std::string> kFlowFiles{{"2:250/2", "outb/00fa0002.flo"}, {"2:250/3", "outb/00fa0003.hlo"}};
 
 struct HatchRun {
   int status = -1;
@@ -45,12 +50,31 @@ struct HatchRun {
 struct Spooled {
   std::map<std::string, std::string> flowFiles;  // by path below the tree, their bytes
   std::vector<std::string> tics;                 // paths below the tree
+  std::vector<std::string> records;              // pending records, paths below the tree
   std::vector<std::string> flags;                // busy flags, paths below the tree
 };
 
+// What is owed to the links after a run, but for what its messages say stays.
+struct Owed {
+  std::set<std::string> queued;    // flow files that list the data file
+  std::set<std::string> deferred;  // links with a pending record
+  bool empty() const { return queued.empty() && deferred.empty(); }
+};
+
+// The lines of `bytes`, each ended by CR LF.
+std::vector<std::string> crLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  return lines;
+}
+
 // A board in a temporary folder, C: mapped onto it: C:\DL\GAME.ZIP, the
 // configuration C:\TICK\HATCH.CFG and the outbound folder outb, which also
-// holds the TICs.
+// holds the TICs and the pending records.
 struct Board {
   Board() {
     tree.write("dl/GAME.ZIP", kGame);
@@ -78,8 +102,8 @@ struct Board {
     host.clock.fixed = kNow;
     if (prepare) prepare(host);
     HatchRun run;
-    run.status = runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal, arguments,
-                          environment, platform::processId());
+    run.status = runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
+                          {arguments, environment, platform::processId(), "bbs", 007});
     run.out = host.output();
     run.err = host.errors();
     run.log = host.log();
@@ -91,10 +115,22 @@ struct Board {
     return run;
   }
 
+  // The board as a hatch leaves it while 2:250/2 is busy: its TIC and its
+  // pending record wait, and its busy flag is gone again. The TIC's path.
+  std::string deferFirstLink() const {
+    tree.write("outb/00fa0002.bsy", "4242 binkd\n");
+    EXPECT_EQ(hatch().status, 0);
+    fs::remove(tree.path("outb/00fa0002.bsy"));
+    const auto record = parsePendingRecord(tree.read("outb/QH4B0E88.PND"));
+    EXPECT_TRUE(record);
+    return record ? record->ticPath : "";
+  }
+
   // The number of the call whose log entry is `entry` (the `occurrence`th
-  // such one) in a run as `hatch()` makes it.
-  int callNumber(const std::string& entry, int occurrence = 1) const {
-    const HatchRun run = dryRun();
+  // such one) in a run as `hatch(arguments)` makes it.
+  int callNumber(const std::string& entry, int occurrence = 1,
+                 const std::vector<std::string>& arguments = kHatchLine) const {
+    const HatchRun run = dryRun(arguments);
     for (std::size_t i = 0; i < run.log.size(); ++i) {
       if (run.log[i].starts_with(entry) && --occurrence == 0) return static_cast<int>(i) + 1;
     }
@@ -104,17 +140,20 @@ struct Board {
 
   // The same run on a copy of the board, to count its calls; its log names
   // the files by their places on this board.
-  HatchRun dryRun() const {
+  HatchRun dryRun(const std::vector<std::string>& arguments = kHatchLine) const {
     Board copy;
     for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
       const auto relative = fs::relative(entry.path(), tree.root());
       if (entry.is_directory()) fs::create_directories(copy.tree.root() / relative);
+      // The configuration, the records and the flow files name places on
+      // the board.
       if (entry.is_regular_file()) {
-        fs::copy_file(entry.path(), copy.tree.root() / relative, fs::copy_options::overwrite_existing);
+        copy.tree.write(relative.string(), replaced(tree.read(relative.string()), tree.root(), copy.tree.root()));
+        fs::permissions(copy.tree.path(relative.string()), fs::status(entry.path()).permissions());
       }
     }
-    copy.tree.write("tick/hatch.cfg", replaced(tree.read("tick/hatch.cfg"), tree.root(), copy.tree.root()));
-    HatchRun run = copy.hatch();
+    copy.setModified("dl/GAME.ZIP", kModified);
+    HatchRun run = copy.hatch(arguments);
     for (auto& entry : run.log) entry = replaced(entry, copy.tree.root(), tree.root());
     return run;
   }
@@ -136,19 +175,28 @@ struct Board {
       std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
       if (extension == ".bsy") found.flags.push_back(relative);
       if (extension == ".tic") found.tics.push_back(relative);
+      if (extension == ".pnd") found.records.push_back(relative);
       if (extension.size() == 4 && extension.substr(2) == "lo") found.flowFiles[relative] = tree.read(relative);
     }
     std::sort(found.tics.begin(), found.tics.end());
+    std::sort(found.records.begin(), found.records.end());
     std::sort(found.flags.begin(), found.flags.end());
     return found;
   }
 
-  // No flag of ours, no half line in a flow file, every TIC listed by a flow
-  // file and every TIC a flow file lists there; but for what the messages
-  // `told` say stays, as when its removal failed. The flow files that list
-  // the data file.
-  std::set<std::string> expectNothingHalfMade(const std::vector<std::string>& othersFlags = {},
-                                              const std::string& told = "") const {
+  // How many lines of the flow file `flow` list the TIC at `tic`.
+  int listings(const std::string& flow, const std::string& tic) const {
+    if (!tree.exists(flow)) return 0;
+    const auto lines = crLfLines(tree.read(flow));
+    return static_cast<int>(std::count(lines.begin(), lines.end(), "^" + tic));
+  }
+
+  // No flag of ours, no half line in a flow file, each data line followed by
+  // its TIC's; every pending record whole, its TIC there and listed by no
+  // flow file; every TIC listed by a flow file or by a pending record; but
+  // for what the messages `told` say stays, as when its removal failed. What
+  // is owed.
+  Owed expectNothingHalfMade(const std::vector<std::string>& othersFlags = {}, const std::string& told = "") const {
     const auto toldToStay = [&](const std::string& relative) {
       return told.find(tree.path(relative).string() + " stays") != std::string::npos;
     };
@@ -157,27 +205,56 @@ struct Board {
     std::copy_if(now.flags.begin(), now.flags.end(), std::back_inserter(flags),
                  [&](const std::string& flag) { return !toldToStay(flag); });
     EXPECT_EQ(flags, othersFlags);
-    std::set<std::string> listedTics;
-    std::set<std::string> listing;
+    Owed owed;
+    std::set<std::string> flowTics;
     const std::string data = tree.path("dl/GAME.ZIP").string();
     for (const auto& [flow, bytes] : now.flowFiles) {
       EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << flow << ": " << bytes;
-      for (std::size_t at = 0; at < bytes.size();) {
-        const auto end = bytes.find("\r\n", at);
-        const std::string line = bytes.substr(at, end - at);
-        at = end == std::string::npos ? bytes.size() : end + 2;
-        if (line == data) {
-          listing.insert(flow);
-        } else if (line.starts_with("^")) {
-          listedTics.insert(fs::relative(line.substr(1), tree.root()).string());
-          EXPECT_TRUE(fs::exists(line.substr(1))) << flow << " lists " << line;
+      const auto lines = crLfLines(bytes);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == data) {
+          owed.queued.insert(flow);
+          EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].starts_with("^")) << flow << ": a TIC after the data file";
+        } else if (lines[i].starts_with("^")) {
+          flowTics.insert(fs::relative(lines[i].substr(1), tree.root()).string());
+          EXPECT_TRUE(fs::exists(lines[i].substr(1))) << flow << " lists " << lines[i];
         }
       }
     }
-    for (const auto& tic : now.tics) {
-      EXPECT_TRUE(listedTics.count(tic) || toldToStay(tic)) << tic << " is listed by no flow file";
+    std::set<std::string> recordTics;
+    for (const auto& path : now.records) {
+      const auto record = parsePendingRecord(tree.read(path));
+      EXPECT_TRUE(record) << path << ": " << tree.read(path);
+      if (!record || toldToStay(path)) continue;
+      const std::string tic = fs::relative(record->ticPath, tree.root()).string();
+      EXPECT_TRUE(fs::exists(record->ticPath)) << path << " names a TIC that is gone";
+      EXPECT_FALSE(flowTics.count(tic)) << path << " is for a TIC that a flow file lists";
+      EXPECT_EQ(record->dataPath, data);
+      recordTics.insert(tic);
+      owed.deferred.insert(formatFtnAddress(record->link));
     }
-    return listing;
+    for (const auto& tic : now.tics) {
+      EXPECT_TRUE(flowTics.count(tic) || recordTics.count(tic) || toldToStay(tic))
+          << tic << " is listed by no flow file and no pending record";
+    }
+    return owed;
+  }
+
+  // The line a hatch writes on standard output for what is owed, the links
+  // deferred for what its standard error `err` says.
+  static std::string hatchedLine(const Owed& owed, const std::string& err) {
+    std::string queued;
+    std::string deferred;
+    for (const auto& [link, flow] : kFlowFiles) {
+      if (owed.queued.count(flow)) {
+        queued += ' ' + link;
+      } else if (owed.deferred.count(link)) {
+        const bool busy = err.find("deferred for " + link + ": the link is busy") != std::string::npos;
+        deferred += ' ' + link + (busy ? " (busy)" : " (not writable)");
+      }
+    }
+    return "GAME.ZIP hatched into NEWFILES" + (queued.empty() ? "" : " for" + queued) +
+           (deferred.empty() ? "" : ", deferred for" + deferred) + "\n";
   }
 
   test::TempTree tree;
@@ -212,6 +289,7 @@ TEST_F(HatchingTest, TheTicBytesWithTheClockFixed) {
             tree.path("dl/TEST.TXT").string() + "\r\n^" + tree.path("outb/QH4B0E88.TIC").string() + "\r\n");
   EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "4B0E89\n");
   EXPECT_EQ(tree.read("dl/TEST.TXT"), "123456789") << "the data file stays where it is";
+  EXPECT_TRUE(spooled().records.empty()) << "its pending record goes once the flow file lists the TIC";
 }
 
 TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour) {
@@ -353,101 +431,206 @@ TEST_F(HatchingTest, WhatCannotBeHatchedIsToldAndNothingIsMade) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, 1);
     const Spooled left = board.spooled();
-    EXPECT_TRUE(left.tics.empty() && left.flowFiles.empty() && left.flags.empty());
+    EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty());
   }
 }
 
-TEST_F(HatchingTest, ABusyLinkIsSkippedAfterAFewSecondsAndTheOthersStillGetTheFile) {
+TEST_F(HatchingTest, ABusyLinkIsDeferredAtOnceAndALaterRunQueuesItOnce) {
   tree.write("outb/00FA0002.BSY", "4242 binkd\n");
-  const HatchRun run = hatch();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 2:250/2: the link is busy (" +
-                         tree.path("outb/00fa0002.bsy").string() + " stayed for 5 seconds)\n");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3\n");
-  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "sleep 200"), 24);
-  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "exclusive " + tree.path("outb/00fa0002.bsy").string()), 25);
+  HatchRun run = hatch();
+  EXPECT_EQ(run.status, 0) << "the file is owed to every link";
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: the link is busy (" +
+                         tree.path("outb/00fa0002.bsy").string() + " is there)\n");
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(), [](const auto& call) { return call.starts_with("sleep"); }),
+            0)
+      << "not waited for";
   EXPECT_EQ(tree.read("outb/00FA0002.BSY"), "4242 binkd\n");
-  EXPECT_EQ(expectNothingHalfMade({"outb/00FA0002.BSY"}), std::set<std::string>{"outb/00fa0003.hlo"});
-  EXPECT_EQ(spooled().tics.size(), 1u);
+  const std::string data = tree.path("dl/GAME.ZIP").string();
+  const std::string tic = tree.path("outb/QH4B0E88.TIC").string();
+  EXPECT_EQ(tree.read("outb/QH4B0E88.PND"),
+            "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " + data + "\nTic " + tic + "\n");
+  EXPECT_THAT(tree.read("outb/QH4B0E88.TIC"), HasSubstr("Seenby 2:250/1\r\nSeenby 2:250/2\r\nSeenby 2:250/3\r\n"))
+      << "a deferred link has the file as well";
+  EXPECT_EQ(expectNothingHalfMade({"outb/00FA0002.BSY"}).deferred, std::set<std::string>{"2:250/2"});
+
+  // While the link stays busy, every run leaves it deferred and says so.
+  run = hatch(kFlush);
+  EXPECT_EQ(run.status, 0) << "busy is no fault";
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP still deferred for 2:250/2: the link is busy (" +
+                         tree.path("outb/00fa0002.bsy").string() + " is there)\n");
+  EXPECT_FALSE(tree.exists("outb/00fa0002.flo"));
+
+  fs::remove(tree.path("outb/00FA0002.BSY"));
+  run = hatch(kFlush);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), data + "\r\n^" + tic + "\r\n");
+  EXPECT_TRUE(expectNothingHalfMade().deferred.empty());
+  run = hatch(kFlush);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out + run.err, "") << "nothing left to do";
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), data + "\r\n^" + tic + "\r\n");
 }
 
-TEST_F(HatchingTest, AFailedFlowFileWriteIsCutOffAndItsTicTakenAway) {
+TEST_F(HatchingTest, EveryHatchFirstQueuesWhatIsDeferred) {
+  const std::string tic = deferFirstLink();
+  tree.write("dl/TOOL.ARJ", "tool");
+  const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fTOOL.ARJ", "/dTools"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n"
+            "TOOL.ARJ hatched into NEWFILES for 2:250/2 2:250/3\n");
+  const auto lines = crLfLines(tree.read("outb/00fa0002.flo"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "^" + tic) << "what waited goes first";
+  EXPECT_EQ(lines[2], tree.path("dl/TOOL.ARJ").string());
+  EXPECT_TRUE(spooled().records.empty());
+}
+
+TEST_F(HatchingTest, AFlowFileThatCannotBeWrittenIsCutOffAndTheLinkDeferred) {
   tree.write("outb/00fa0002.flo", "/srv/other.zip\r\n");
   // The write of the lines into the first link's flow file stops short.
   const int write = callNumber("append " + tree.path("outb/00fa0002.flo").string()) + 2;
-  const HatchRun run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(write, DosError::None); });
+  HatchRun run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(write, DosError::None); });
   ASSERT_EQ(run.log[static_cast<std::size_t>(write) - 1], "write");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 2:250/2: cannot write to the flow file " +
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: cannot write to the flow file " +
                          tree.path("outb/00fa0002.flo").string() + " (the disk is full)\n");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3\n");
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (not writable)\n");
   EXPECT_EQ(tree.read("outb/00fa0002.flo"), "/srv/other.zip\r\n");
-  EXPECT_EQ(expectNothingHalfMade(), std::set<std::string>{"outb/00fa0003.hlo"});
+  Owed owed = expectNothingHalfMade();
+  EXPECT_EQ(owed.queued, std::set<std::string>{"outb/00fa0003.hlo"});
+  EXPECT_EQ(owed.deferred, std::set<std::string>{"2:250/2"});
+
+  // So is a sync that fails: the lines go again, for nothing tells that
+  // they are on the disk.
+  const int sync = callNumber("append " + tree.path("outb/00fa0002.flo").string(), 1, kFlush) + 3;
+  run = hatch(kFlush, [&](test::HostDouble& host) { host.failCall(sync, DosError::GeneralFailure); });
+  ASSERT_EQ(run.log[static_cast<std::size_t>(sync) - 1], "sync");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP still deferred for 2:250/2: cannot write to the flow file " +
+                         tree.path("outb/00fa0002.flo").string() + " (input/output error)\n");
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), "/srv/other.zip\r\n");
+  EXPECT_EQ(expectNothingHalfMade().deferred, std::set<std::string>{"2:250/2"});
 }
 
-TEST_F(HatchingTest, AFolderThatCannotBeMadeOrWritten) {
+TEST_F(HatchingTest, AFolderThatCannotBeMadeDefersTheLinkAndATicThatCannotBeMadeHatchesNothing) {
   configure("AREA NEWFILES 1:104/36 2:250/2\n");
   const int folders = callNumber("folders " + tree.path("outb.001").string());
   HatchRun run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(folders, DosError::AccessDenied); });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 1:104/36: cannot make the folder " +
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 1:104/36: cannot make the folder " +
                          tree.path("outb.001").string() + " (access denied)\n");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/2\n");
-  EXPECT_EQ(expectNothingHalfMade(), std::set<std::string>{"outb/00fa0002.flo"});
+  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/2, deferred for 1:104/36 (not writable)\n");
+  const Owed owed = expectNothingHalfMade();
+  EXPECT_EQ(owed.queued, std::set<std::string>{"outb/00fa0002.flo"});
+  EXPECT_EQ(owed.deferred, std::set<std::string>{"1:104/36"});
 
   fs::remove_all(tree.path("outb"));
   tree.mkdir("outb");
-  const int unnamed = callNumber("unnamed", 2);
+  // The second link's TIC, after the first link's TIC and record.
+  const int unnamed = callNumber("unnamed", 3);
   run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(unnamed, DosError::AccessDenied); });
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 2:250/2: cannot write a TIC file in " +
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not hatched: 2:250/2: cannot write a TIC file in " +
                          tree.path("outb").string() + " (access denied)\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(expectNothingHalfMade(), std::set<std::string>{"outb.001/00680024.flo"});
+  EXPECT_EQ(run.out, "");
+  const Spooled left = spooled();
+  EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty())
+      << "the first link's TIC and record went again";
 }
 
 TEST_F(HatchingTest, ADamagedSerialFileIsNeverGuessedAt) {
   tree.write("outb/quild-hatch.serial", "12345\n");
   const HatchRun run = hatch();
   EXPECT_EQ(run.status, 1);
-  const std::string problem =
-      ": " + tree.path("outb/quild-hatch.serial").string() + " holds no TIC serial (six hex digits and a line feed)\n";
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not queued for 2:250/2" + problem +
-                         "quild-hatch: GAME.ZIP not queued for 2:250/3" + problem);
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not hatched: 2:250/2: " + tree.path("outb/quild-hatch.serial").string() +
+                         " holds no TIC serial (six hex digits and a line feed)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "12345\n");
   const Spooled left = spooled();
-  EXPECT_TRUE(left.tics.empty() && left.flowFiles.empty() && left.flags.empty());
+  EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty());
 }
 
-// Every call of a run failed in turn, with each kind of fault: whatever
-// fails, the run ends with a status that says so, nothing half-made stays,
-// and each link whose flow file lists the file is named on standard output.
-TEST_F(HatchingTest, EveryCallFailedInTurnLeavesNothingHalfMade) {
-  const int calls = static_cast<int>(dryRun().log.size());
-  ASSERT_GT(calls, 30);
-  int runs = 0;
+// Every call of a run failed in turn, with each kind of fault, on the board
+// as it is and with one link busy: whatever fails, the file is owed to every
+// link (queued, or deferred with a record) and the status is 0, or to none
+// and the status is 1; nothing half-made stays, and standard output names
+// the links as they are.
+TEST_F(HatchingTest, EveryCallFailedInTurnLeavesTheFileOwedToEveryLinkOrToNone) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "2:250/3 busy" : "no link busy");
+    if (busy) tree.write("outb/00fa0003.bsy", "4242 binkd\n");
+    const std::vector<std::string> othersFlags =
+        busy ? std::vector<std::string>{"outb/00fa0003.bsy"} : std::vector<std::string>{};
+    const int calls = static_cast<int>(dryRun().log.size());
+    ASSERT_GT(calls, 30);
+    int owedToAll = 0;
+    for (const DosError error : {DosError::AccessDenied, DosError::None, DosError::GeneralFailure}) {
+      for (int call = 1; call <= calls; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call) + ", error " + std::to_string(static_cast<int>(error)));
+        Board board;
+        if (busy) board.tree.write("outb/00fa0003.bsy", "4242 binkd\n");
+        const HatchRun run = board.hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(call, error); });
+        const Owed owed = board.expectNothingHalfMade(othersFlags, run.err);
+        if (run.status == 0) {
+          ++owedToAll;
+          for (const auto& [link, flow] : kFlowFiles) {
+            EXPECT_NE(owed.queued.count(flow) == 1, owed.deferred.count(link) == 1) << link;
+          }
+          if (busy) {
+            EXPECT_EQ(owed.deferred.count("2:250/3"), 1u);
+          }
+          EXPECT_EQ(run.out, hatchedLine(owed, run.err));
+        } else {
+          EXPECT_EQ(run.status, 1);
+          EXPECT_TRUE(owed.empty()) << run.err;
+          EXPECT_EQ(run.out, "");
+          EXPECT_THAT(run.err, StartsWith("quild-hatch: "));
+        }
+      }
+    }
+    EXPECT_GT(owedToAll, calls) << "most faults are in a link's queueing, which defers it";
+  }
+}
+
+// The same for a --flush of a deferred link: whatever fails, the link is
+// queued or still deferred, and a run without faults afterwards leaves its
+// flow file listing the TIC exactly once.
+TEST_F(HatchingTest, EveryCallOfAFlushFailedInTurnStillQueuesTheLinkExactlyOnce) {
+  deferFirstLink();
+  const int calls = static_cast<int>(dryRun(kFlush).log.size());
+  ASSERT_GT(calls, 10);
   for (const DosError error : {DosError::AccessDenied, DosError::None, DosError::GeneralFailure}) {
     for (int call = 1; call <= calls; ++call) {
       SCOPED_TRACE("call " + std::to_string(call) + ", error " + std::to_string(static_cast<int>(error)));
       Board board;
-      const HatchRun run = board.hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(call, error); });
-      ++runs;
-      const std::set<std::string> listing = board.expectNothingHalfMade({}, run.err);
-      std::string named;
-      if (listing.count("outb/00fa0002.flo")) named += " 2:250/2";
-      if (listing.count("outb/00fa0003.hlo")) named += " 2:250/3";
-      EXPECT_EQ(run.out, named.empty() ? "" : "GAME.ZIP hatched into NEWFILES for" + named + "\n");
-      EXPECT_EQ(run.status, listing.size() == 2 && run.err.empty() ? 0 : 1) << run.err;
-      if (run.status != 0) {
-        EXPECT_THAT(run.err, StartsWith("quild-hatch: "));
-      }
+      const std::string tic = board.deferFirstLink();
+      const HatchRun run = board.hatch(kFlush, [&](test::HostDouble& host) { host.failCall(call, error); });
+      const Owed owed = board.expectNothingHalfMade({}, run.err);
+      const bool queued = owed.queued.count("outb/00fa0002.flo") == 1;
+      EXPECT_NE(queued, owed.deferred.count("2:250/2") == 1);
+      EXPECT_EQ(board.listings("outb/00fa0002.flo", tic), queued ? 1 : 0);
+      EXPECT_EQ(run.out, queued ? "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n" : "");
+      EXPECT_EQ(run.status, queued ? 0 : 1) << run.err;
+      // What a message said stays is taken away by hand, as the sysop would.
+      for (const auto& flag : board.spooled().flags) fs::remove(board.tree.path(flag));
+      const HatchRun after = board.hatch(kFlush);
+      EXPECT_EQ(after.status, 0) << after.err;
+      EXPECT_EQ(board.listings("outb/00fa0002.flo", tic), 1);
+      EXPECT_TRUE(board.spooled().records.empty());
     }
   }
-  EXPECT_EQ(runs, 3 * calls);
 }
 
-// An ending signal at every call in turn: when the program ends, no busy
-// flag of ours and no unlisted TIC is left, whatever it was doing.
+// An ending signal at every call in turn, of a hatch with one link busy and
+// of a flush: when the program ends, no busy flag of ours and no unlisted
+// TIC is left, the file is owed to every link or to none, and a flush
+// afterwards queues what is owed exactly once.
 TEST_F(HatchingTest, AnEndingSignalAtAnyCallLeavesNothingHalfMade) {
   tree.write("outb/00fa0003.bsy", "4242 binkd\n");
   const int calls = static_cast<int>(dryRun().log.size());
@@ -458,9 +641,28 @@ TEST_F(HatchingTest, AnEndingSignalAtAnyCallLeavesNothingHalfMade) {
     board.tree.write("outb/00fa0003.bsy", "4242 binkd\n");
     const HatchRun run = board.hatch(kHatchLine, [&](test::HostDouble& host) { host.signalAtCall(call); });
     ended += run.ended ? 1 : 0;
-    board.expectNothingHalfMade({"outb/00fa0003.bsy"});
+    const Owed owed = board.expectNothingHalfMade({"outb/00fa0003.bsy"});
+    if (!owed.empty()) {
+      EXPECT_EQ(owed.deferred.count("2:250/3"), 1u);
+      EXPECT_NE(owed.queued.count("outb/00fa0002.flo") == 1, owed.deferred.count("2:250/2") == 1);
+    }
   }
   EXPECT_EQ(ended, calls);
+
+  fs::remove(tree.path("outb/00fa0003.bsy"));
+  deferFirstLink();
+  const int flushCalls = static_cast<int>(dryRun(kFlush).log.size());
+  for (int call = 1; call <= flushCalls; ++call) {
+    SCOPED_TRACE("signal at call " + std::to_string(call) + " of a flush");
+    Board board;
+    const std::string tic = board.deferFirstLink();
+    const HatchRun run = board.hatch(kFlush, [&](test::HostDouble& host) { host.signalAtCall(call); });
+    EXPECT_TRUE(run.ended);
+    const Owed owed = board.expectNothingHalfMade();
+    EXPECT_NE(owed.queued.count("outb/00fa0002.flo") == 1, owed.deferred.count("2:250/2") == 1);
+    EXPECT_EQ(board.hatch(kFlush).status, 0);
+    EXPECT_EQ(board.listings("outb/00fa0002.flo", tic), 1);
+  }
 }
 
 }  // namespace

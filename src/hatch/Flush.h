@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "hatch/LinkQueue.h"
+#include "hatch/QueueRoles.h"
+#include "platform/Terminal.h"
+
+namespace quild::hatch {
+
+// What became of the pending records of one pass.
+struct FlushTally {
+  int queued = 0;
+  int busy = 0;   // left, as their links are busy
+  int stuck = 0;  // left for any other reason, or not readable
+};
+
+// Queues what every pending record in the host folder `ticFolder` owes its
+// link, in the order the records were made, each under the ending signals'
+// hold of its own (see queuePending). A line on standard output for each
+// one queued, for the log,
+//   GAME.ZIP hatched into NEWFILES: now queued for 2:250/3
+// and one on standard error for each one left and each that is gone.
+FlushTally flushPending(const QueueRoles& host, platform::Terminal& terminal, int processId, const Outbound& outbound,
+                        const std::string& ticFolder);
+
+}  // namespace quild::hatch
