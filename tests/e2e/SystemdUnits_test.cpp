@@ -10,25 +10,39 @@ namespace quild {
 namespace {
 
 // The example units as systemd reads them. systemd-analyze checks that the
-// program a unit starts is there, so the copy starts the built quild.
-TEST(SystemdUnits, TheExampleServiceAndTimerVerify) {
+// program a unit starts is there, so each copy starts the built program.
+TEST(SystemdUnits, TheExampleServicesAndTimersVerify) {
   if (test::runProgram("/bin/sh", {"-c", "command -v systemd-analyze"}, "/", {"PATH=/usr/bin:/bin"}).exitCode != 0) {
     GTEST_SKIP() << "systemd-analyze is not installed";
   }
-  test::TempTree tree;
-  for (const char* unit : {"quild.service", "quild.timer"}) {
-    std::string text = test::readFile(std::string(QUILD_SOURCE_DIR) + "/examples/systemd/" + unit);
-    ASSERT_FALSE(text.empty()) << unit;
-    const auto at = text.find("ExecStart=/usr/bin/quild\n");
-    if (at != std::string::npos) text.replace(at, 24, std::string("ExecStart=") + QUILD_BINARY);
-    tree.write(unit, text);
+  const struct {
+    const char* service;
+    const char* timer;
+    std::string installed;  // the program as the service starts it
+    std::string built;
+  } units[] = {
+      {"quild.service", "quild.timer", "ExecStart=/usr/bin/quild\n", std::string("ExecStart=") + QUILD_BINARY + "\n"},
+      {"quild-hatch-flush.service", "quild-hatch-flush.timer", "ExecStart=/usr/bin/quild-hatch ",
+       std::string("ExecStart=") + QUILD_HATCH_BINARY + " "},
+  };
+  for (const auto& unit : units) {
+    SCOPED_TRACE(unit.service);
+    test::TempTree tree;
+    for (const char* name : {unit.service, unit.timer}) {
+      std::string text = test::readFile(std::string(QUILD_SOURCE_DIR) + "/examples/systemd/" + name);
+      ASSERT_FALSE(text.empty()) << name;
+      const auto at = text.find(unit.installed);
+      if (at != std::string::npos) text.replace(at, unit.installed.size(), unit.built);
+      tree.write(name, text);
+    }
+    EXPECT_NE(test::readFile(tree.path(unit.service)).find(unit.built), std::string::npos) << "it starts the program";
+    const auto verified = test::runProgram("/usr/bin/systemd-analyze",
+                                           {"verify", "--man=no", tree.path(unit.service).string(),
+                                            tree.path(unit.timer).string()},
+                                           tree.root(), {"PATH=/usr/bin:/bin", "SYSTEMD_LOG_LEVEL=notice"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+    EXPECT_EQ(verified.out + verified.err, "") << "systemd-analyze has something to say";
   }
-  const auto verified = test::runProgram("/usr/bin/systemd-analyze",
-                                         {"verify", "--man=no", tree.path("quild.service").string(),
-                                          tree.path("quild.timer").string()},
-                                         tree.root(), {"PATH=/usr/bin:/bin", "SYSTEMD_LOG_LEVEL=notice"});
-  EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
-  EXPECT_EQ(verified.out + verified.err, "") << "systemd-analyze has something to say";
 }
 
 }  // namespace
