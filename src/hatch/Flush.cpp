@@ -14,11 +14,14 @@ void fault(platform::Terminal& terminal, const std::string& message) {
 }  // namespace
 
 FlushTally flushPending(const QueueRoles& host, platform::Terminal& terminal, int processId, const Outbound& outbound,
-                        const std::string& ticFolder) {
+                        const std::string& ticFolder, Leftovers leftovers) {
+  const auto left = [&](const std::string& message) {
+    if (leftovers == Leftovers::Told) fault(terminal, message);
+  };
   FlushTally tally;
   const auto found = pendingRecordsIn(host.disk, ticFolder);
   if (const auto* problem = std::get_if<Problem>(&found)) {
-    fault(terminal, problem->text);
+    left(problem->text);
     ++tally.stuck;
     return tally;
   }
@@ -26,7 +29,7 @@ FlushTally flushPending(const QueueRoles& host, platform::Terminal& terminal, in
     const SignalDeferral deferral(host.signals);
     const auto read = readPendingRecord(host.disk, host.handles, recordPath);
     if (const auto* problem = std::get_if<Problem>(&read)) {
-      fault(terminal, problem->text);
+      left(problem->text);
       ++tally.stuck;
       continue;
     }
@@ -40,7 +43,7 @@ FlushTally flushPending(const QueueRoles& host, platform::Terminal& terminal, in
         break;
       case LinkState::Deferred:
         ++(outcome.busy ? tally.busy : tally.stuck);
-        fault(terminal, record.fileName + " still deferred for " + link + ": " + outcome.reason);
+        left(record.fileName + " still deferred for " + link + ": " + outcome.reason);
         break;
       case LinkState::Gone:
         fault(terminal, record.fileName + " no longer deferred for " + link + ": " + outcome.reason);

@@ -72,7 +72,7 @@ int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const Progra
   const auto folders = spoolFolders(host.disk, config, start.user);
   if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, file + ": " + problem->text);
   const SpoolFolders& spool = std::get<SpoolFolders>(folders);
-  flushPending(host, terminal, start.processId, spool.outbound, spool.tics);
+  flushPending(host, terminal, start.processId, spool.outbound, spool.tics, Leftovers::Untold);
 
   const Area* area = config.area(request.area);
   if (!area) return failed(terminal, file + ": the area " + request.area + " is not configured in " + name);
@@ -109,7 +109,8 @@ int flushDeferred(const QueueRoles& host, platform::Terminal& terminal, const Pr
   const auto folders = spoolFolders(host.disk, std::get<Configuration>(read), start.user);
   if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, problem->text);
   const SpoolFolders& spool = std::get<SpoolFolders>(folders);
-  const FlushTally tally = flushPending(host, terminal, start.processId, spool.outbound, spool.tics);
+  const FlushTally tally =
+      flushPending(host, terminal, start.processId, spool.outbound, spool.tics, Leftovers::Told);
   return tally.stuck == 0 ? 0 : 1;
 }
 

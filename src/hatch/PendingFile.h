@@ -19,7 +19,7 @@ Result<std::string> placePendingRecord(const QueueRoles& host, const std::string
 Result<PendingRecord> readPendingRecord(platform::Disk& disk, platform::Handles& handles, const std::string& path);
 
 // The host paths of the records in the host folder `folder`, in the order of
-// their names, which is the order they were made in.
+// their names: the order they were made in, but where the serial ran round.
 Result<std::vector<std::string>> pendingRecordsIn(platform::Disk& disk, const std::string& folder);
 
 }  // namespace quild::hatch

@@ -491,6 +491,18 @@ TEST_F(HatchingTest, EveryHatchFirstQueuesWhatIsDeferred) {
   EXPECT_TRUE(spooled().records.empty());
 }
 
+TEST_F(HatchingTest, WhileALinkStaysBusyEachHatchOfABatchNamesOnlyItsOwnDeferral) {
+  tree.write("outb/00fa0002.bsy", "4242 binkd\n");
+  tree.write("dl/TOOL.ARJ", "tool");
+  ASSERT_EQ(hatch().status, 0);
+  const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fTOOL.ARJ", "/dTools"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "quild-hatch: TOOL.ARJ deferred for 2:250/2: the link is busy (" +
+                         tree.path("outb/00fa0002.bsy").string() + " is there)\n");
+  EXPECT_EQ(run.out, "TOOL.ARJ hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(spooled().records.size(), 2u);
+}
+
 TEST_F(HatchingTest, AFlowFileThatCannotBeWrittenIsCutOffAndTheLinkDeferred) {
   tree.write("outb/00fa0002.flo", "/srv/other.zip\r\n");
   // The write of the lines into the first link's flow file stops short.
