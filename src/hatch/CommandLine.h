@@ -31,8 +31,7 @@ struct UsageError {
   std::string message;
 };
 
-using CommandLine =
-    std::variant<HatchRequest, FlushRequest, CheckRequest, HelpRequest, VersionRequest, UsageError>;
+using CommandLine = std::variant<HatchRequest, FlushRequest, CheckRequest, HelpRequest, VersionRequest, UsageError>;
 
 // The arguments after the program's name. Switches are taken in any letter
 // case and any order, each at most once; its value follows the letter without

@@ -36,8 +36,8 @@ Result<std::string> contentOf(platform::Handles& handles, int handle, std::uint6
 
 // Writes `lines` at the end of the file and syncs it; on a fault the file is
 // cut back to `size`, the length it had.
-std::optional<Problem> appendSynced(platform::Handles& handles, int handle, std::uint64_t size, const std::string& lines,
-                                    const std::string& path) {
+std::optional<Problem> appendSynced(platform::Handles& handles, int handle, std::uint64_t size,
+                                    const std::string& lines, const std::string& path) {
   DosError error = written(handles.write(handle, lines), lines.size());
   if (error == DosError::None) error = handles.sync(handle);
   if (error == DosError::None) return std::nullopt;

@@ -57,7 +57,9 @@ Reached queueRecorded(const QueueRoles& host, platform::Terminal& terminal, int 
       // Gone: another run queued it meanwhile, and the mailer sent it.
       reached.queued += ' ' + link;
     }
-    for (const auto& stays : outcome.stays) failed(terminal, record.fileName + " queued for " + link + ", but " + stays);
+    for (const auto& stays : outcome.stays) {
+      failed(terminal, record.fileName + " queued for " + link + ", but " + stays);
+    }
   }
   return reached;
 }
@@ -109,8 +111,7 @@ int flushDeferred(const QueueRoles& host, platform::Terminal& terminal, const Pr
   const auto folders = spoolFolders(host.disk, std::get<Configuration>(read), start.user);
   if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, problem->text);
   const SpoolFolders& spool = std::get<SpoolFolders>(folders);
-  const FlushTally tally =
-      flushPending(host, terminal, start.processId, spool.outbound, spool.tics, Leftovers::Told);
+  const FlushTally tally = flushPending(host, terminal, start.processId, spool.outbound, spool.tics, Leftovers::Told);
   return tally.stuck == 0 ? 0 : 1;
 }
 

@@ -18,9 +18,9 @@ enum class LinkState : std::uint8_t {
 
 struct QueueOutcome {
   LinkState state = LinkState::Deferred;
-  bool busy = false;                // deferred while another program holds the link's busy flag
-  std::string reason;               // why deferred, or what is gone
-  std::vector<std::string> stays;   // what should have gone and stays, one message each
+  bool busy = false;               // deferred while another program holds the link's busy flag
+  std::string reason;              // why deferred, or what is gone
+  std::vector<std::string> stays;  // what should have gone and stays, one message each
 };
 
 // Queues what the record `record` (the file at `recordPath`) owes its link:

@@ -39,9 +39,12 @@ bool oneWord(std::string_view text) {
 }  // namespace
 
 std::string pendingRecordText(const PendingRecord& record) {
-  const std::array<std::string, 6> values{formatFtnAddress(record.link), std::string(flavourName(record.flavour)),
-                                          record.area,     record.fileName,
-                                          record.dataPath, record.ticPath};
+  const std::array<std::string, 6> values{formatFtnAddress(record.link),
+                                          std::string(flavourName(record.flavour)),
+                                          record.area,
+                                          record.fileName,
+                                          record.dataPath,
+                                          record.ticPath};
   std::string text;
   for (std::size_t i = 0; i < kKeywords.size(); ++i) {
     text += kKeywords[i];
@@ -59,8 +62,12 @@ std::optional<PendingRecord> parsePendingRecord(std::string_view bytes) {
   const auto flavour = parseFlavour((*values)[1]);
   if (!link || (*values)[0] != formatFtnAddress(*link)) return std::nullopt;
   if (!flavour || (*values)[1] != flavourName(*flavour)) return std::nullopt;
-  PendingRecord record{*link, *flavour, std::string((*values)[2]), std::string((*values)[3]),
-                       std::string((*values)[4]), std::string((*values)[5])};
+  PendingRecord record{*link,
+                       *flavour,
+                       std::string((*values)[2]),
+                       std::string((*values)[3]),
+                       std::string((*values)[4]),
+                       std::string((*values)[5])};
   if (!oneWord(record.area) || !platform::isPlainName(record.fileName)) return std::nullopt;
   if (!listablePath(record.dataPath) || !listablePath(record.ticPath)) return std::nullopt;
   return record;

@@ -73,7 +73,9 @@ class SetUpCheck {
   }
   void warning(const std::string& text) { terminal_.writeError("quild-hatch: " + text + "\n"); }
   std::string notWritable() const { return "not writable by user " + user_.name; }
-  std::string groupMayNotRead() const { return "group " + binkdGroupName_ + " (binkd's, the outbound's) may not read it"; }
+  std::string groupMayNotRead() const {
+    return "group " + binkdGroupName_ + " (binkd's, the outbound's) may not read it";
+  }
 
   void checkConfigurationFile();
   std::vector<const Area*> areasToCheck(const Configuration& config, const std::optional<std::string>& area);
@@ -197,9 +199,11 @@ void SetUpCheck::checkSerialFile(const Statement& statement, const std::string& 
   const std::string path = ticFolder + '/' + std::string(kSerialFileName);
   const Permissions found = disk_.permissions(path);
   if (missing(found.error)) return;
-  if (found.error != DosError::None) return problemAt(statement, "cannot find " + path + " (" + reasonText(found.error) + ")");
+  if (found.error != DosError::None)
+    return problemAt(statement, "cannot find " + path + " (" + reasonText(found.error) + ")");
   if (found.kind != FileKind::File) return problemAt(statement, path + " is not a file");
-  if (!found.mayRead || !found.mayWrite || !(found.mode & 0200)) return problemAt(statement, path + " is " + notWritable());
+  if (!found.mayRead || !found.mayWrite || !(found.mode & 0200))
+    return problemAt(statement, path + " is " + notWritable());
   const WholeFile file = readWholeFile(disk_, handles_, path, 16);
   if (file.error != DosError::None) {
     return problemAt(statement, "cannot read " + path + " (" + reasonText(file.error) + ")");
@@ -269,7 +273,8 @@ void SetUpCheck::checkFlowFile(const Statement& outbound, const std::string& pat
   const Permissions found = disk_.permissions(path);
   if (missing(found.error)) return;
   const std::string flow = "the flow file " + path + forLink;
-  if (found.error != DosError::None) return problemAt(outbound, "cannot find " + flow + " (" + reasonText(found.error) + ")");
+  if (found.error != DosError::None)
+    return problemAt(outbound, "cannot find " + flow + " (" + reasonText(found.error) + ")");
   if (found.kind != FileKind::File) return problemAt(outbound, flow + " is not a file");
   // A file without its owner's write bit is read-only to quild-hatch, even
   // as root.
@@ -284,7 +289,8 @@ void SetUpCheck::checkCreationMask() {
   if (mask & 050) {
     problem(umask + " may not read (run it with umask 007)");
   } else if (mask & 020) {
-    warning("warning: " + umask + " may not write: a binkd of another user cannot mark what it sent (run it with umask 007)");
+    warning("warning: " + umask +
+            " may not write: a binkd of another user cannot mark what it sent (run it with umask 007)");
   }
 }
 

@@ -107,16 +107,25 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
   const std::vector<CheckCase> cases{
       {"all is well", nothing, asRoot, "", 0},
       {"all is well in every area", nothing, asRoot, "", 0, {"--check", "/cC:\\TICK\\HATCH.CFG"}},
-      {"the configuration is missing", nothing, asRoot,
-       "cannot read the configuration C:\\TICK\\NONE.CFG (file not found)", 1,
+      {"the configuration is missing",
+       nothing,
+       asRoot,
+       "cannot read the configuration C:\\TICK\\NONE.CFG (file not found)",
+       1,
        {"--check", "/cC:\\TICK\\NONE.CFG", "/aNEWFILES"}},
       {"a statement mistyped", [](const CheckedBoard& b) { b.configure("FLAVOR 2:250/2 hold\n"); }, asRoot,
        cfg + ":10: unknown statement \"FLAVOR\""},
-      {"an unknown area", nothing, asRoot, cfg + ": the area GAMES is not configured (no AREA statement names it)", 1,
+      {"an unknown area",
+       nothing,
+       asRoot,
+       cfg + ": the area GAMES is not configured (no AREA statement names it)",
+       1,
        {"--check", "/cC:\\TICK\\HATCH.CFG", "/aGAMES"}},
       {"a link without a password, every area checked",
-       [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\n"); }, asRoot,
-       cfg + ":10: AREA OTHER: 2:250/9 has no PASSWORD, and receiving systems refuse TIC files without one", 1,
+       [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\n"); },
+       asRoot,
+       cfg + ":10: AREA OTHER: 2:250/9 has no PASSWORD, and receiving systems refuse TIC files without one",
+       1,
        {"--check", "/cC:\\TICK\\HATCH.CFG"}},
       {"a link without a password in an area not checked",
        [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\n"); }, asRoot, "", 0},
@@ -136,8 +145,8 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
          u.keepFromReading(b.tree.path("tics/quild-hatch.serial"));
        },
        tics + "{root}/tics/quild-hatch.serial is not writable by user {user}"},
-      {"a damaged serial file", [](const CheckedBoard& b) { b.tree.write("tics/quild-hatch.serial", "12345\n"); }, asRoot,
-       tics + "{root}/tics/quild-hatch.serial holds no TIC serial (six hex digits and a line feed)"},
+      {"a damaged serial file", [](const CheckedBoard& b) { b.tree.write("tics/quild-hatch.serial", "12345\n"); },
+       asRoot, tics + "{root}/tics/quild-hatch.serial holds no TIC serial (six hex digits and a line feed)"},
       {"a zone folder that cannot be made", nothing, locked(""),
        outbound + "{root}/outb.001 (for 1:104/36) cannot be made: {root} is not writable by user {user}"},
       {"a zone folder this user may not write into", [](const CheckedBoard& b) { b.tree.mkdir("outb.001"); },
@@ -184,12 +193,12 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
                               test::driveEnvironment(board.tree.root()));
     std::string line = c.line;
     const std::string group = fs::exists(board.tree.path("outb")) ? groupOf(board.tree.path("outb")) : "";
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"{root}", board.tree.root().string()},
-          {"{user}", ::geteuid() == 0 ? "nobody" : platform::processUserName()},
-          {"{group}", group},
-          {"{cfggroup}", groupOf(board.tree.path("tick/hatch.cfg"))}}) {
-      for (auto at = line.find(mark); at != std::string::npos; at = line.find(mark)) line.replace(at, mark.size(), value);
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{root}", board.tree.root().string()},
+                                      {"{user}", ::geteuid() == 0 ? "nobody" : platform::processUserName()},
+                                      {"{group}", group},
+                                      {"{cfggroup}", groupOf(board.tree.path("tick/hatch.cfg"))}}) {
+      for (auto at = line.find(mark); at != std::string::npos; at = line.find(mark))
+        line.replace(at, mark.size(), value);
     }
     EXPECT_EQ(run.err, line.empty() ? "" : "quild-hatch: " + line + "\n");
     EXPECT_EQ(run.out, "");

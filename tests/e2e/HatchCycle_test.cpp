@@ -41,9 +41,10 @@ std::vector<std::string> linesOf(const std::string& text) {
 // links (one in another zone, hold), the TICs in a folder of their own.
 struct HatchedBoard {
   HatchedBoard() {
-    tree.write("quild.ctl",
-               "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nHATCH-LOCATION c:\\tick\\hatch\r\nHATCH-CONFIG c:\\tick\\hatch.cfg\r\n"
-               "ECHO-AREA newfiles\r\nHATCH-LOG c:\\tick\\hatch.log\r\n");
+    tree.write(
+        "quild.ctl",
+        "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nHATCH-LOCATION c:\\tick\\hatch\r\nHATCH-CONFIG c:\\tick\\hatch.cfg\r\n"
+        "ECHO-AREA newfiles\r\nHATCH-LOG c:\\tick\\hatch.log\r\n");
     tree.write("up/files.bbs", "GAME.ZIP  A fine game\r\nTOOL.ARJ Tools\r\n");
     for (const auto& [name, bytes] : kUploads) tree.write("up/" + name, bytes);
     tree.mkdir("dl");
@@ -72,7 +73,9 @@ struct HatchedBoard {
     std::map<std::string, int> count;
     for (const auto& [link, tic] : tics) {
       const auto lines = linesOf(test::readFile(tic));
-      const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+      const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+      };
       for (const auto& [name, bytes] : kUploads) {
         if (has("File " + name) && has("Crc " + hatch::upperHex(hatch::crc32(bytes), 8)) &&
             has("Size " + std::to_string(bytes.size()))) {
@@ -119,15 +122,19 @@ struct HatchedBoard {
 TEST(HatchCycleTest, EveryUploadIsAnnouncedToEveryLinkOrKept) {
   const struct {
     const char* what;
-    std::function<void(const HatchedBoard&)> plant;                         // as the board's user
+    std::function<void(const HatchedBoard&)> plant;                            // as the board's user
     std::function<void(const HatchedBoard&, const test::Unprivileged&)> lock;  // as root
     bool announced;
   } cases[] = {
       {"all is well", [](const HatchedBoard&) {}, {}, true},
       {"a link busy through the whole run",
-       [](const HatchedBoard& b) { b.tree.write("outb/00fa0002.bsy", "4242 binkd\n"); }, {}, true},
-      {"the hatch configuration missing", [](const HatchedBoard& b) { fs::remove(b.tree.path("tick/hatch.cfg")); },
-       {}, false},
+       [](const HatchedBoard& b) { b.tree.write("outb/00fa0002.bsy", "4242 binkd\n"); },
+       {},
+       true},
+      {"the hatch configuration missing",
+       [](const HatchedBoard& b) { fs::remove(b.tree.path("tick/hatch.cfg")); },
+       {},
+       false},
       {"an unknown area", [](const HatchedBoard& b) { b.configure("AREA GAMES 2:250/2 1:104/36\n"); }, {}, false},
       {"an outbound the board's user may not write into", [](const HatchedBoard&) {},
        [](const HatchedBoard& b, const test::Unprivileged& u) { u.keepFromWriting(b.tree.path("outb")); }, false},

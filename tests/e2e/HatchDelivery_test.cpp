@@ -121,9 +121,9 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
   const auto environment = test::driveEnvironment(tree.root());
   const auto busy = binkd.ourOutbound() / "00fa0002.bsy";
   tree.write(fs::relative(busy, tree.root()).string(), "4242 binkd\n");
-  auto run = test::runProgram(QUILD_HATCH_BINARY,
-                              {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "fine", "game"}, tree.root(),
-                              environment);
+  auto run =
+      test::runProgram(QUILD_HATCH_BINARY, {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "fine", "game"},
+                       tree.root(), environment);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES, deferred for 2:250/2 (busy)\n");
   fs::remove(busy);

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/file.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "platform/ProcessStart.h"
-
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -163,9 +161,9 @@ TEST_F(HatchProgramTest, ABusyLinkIsDeferredAndFlushQueuesItOnce) {
   const std::string tic = made[3];
   EXPECT_EQ(record.substr(0, 8) + ".PND", record);
   EXPECT_EQ(tic, record.substr(0, 8) + ".TIC") << "the record goes with the first link's TIC";
-  EXPECT_EQ(tree.read("outb/" + record),
-            "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " + tree.path("dl/GAME.ZIP").string() +
-                "\nTic " + tree.path("outb/" + tic).string() + "\n");
+  EXPECT_EQ(tree.read("outb/" + record), "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " +
+                                             tree.path("dl/GAME.ZIP").string() + "\nTic " +
+                                             tree.path("outb/" + tic).string() + "\n");
   EXPECT_FALSE(tree.exists("outb/00fa0002.flo"));
 
   fs::remove(tree.path("outb/00fa0002.bsy"));

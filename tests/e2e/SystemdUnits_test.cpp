@@ -36,10 +36,10 @@ TEST(SystemdUnits, TheExampleServicesAndTimersVerify) {
       tree.write(name, text);
     }
     EXPECT_NE(test::readFile(tree.path(unit.service)).find(unit.built), std::string::npos) << "it starts the program";
-    const auto verified = test::runProgram("/usr/bin/systemd-analyze",
-                                           {"verify", "--man=no", tree.path(unit.service).string(),
-                                            tree.path(unit.timer).string()},
-                                           tree.root(), {"PATH=/usr/bin:/bin", "SYSTEMD_LOG_LEVEL=notice"});
+    const auto verified =
+        test::runProgram("/usr/bin/systemd-analyze",
+                         {"verify", "--man=no", tree.path(unit.service).string(), tree.path(unit.timer).string()},
+                         tree.root(), {"PATH=/usr/bin:/bin", "SYSTEMD_LOG_LEVEL=notice"});
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     EXPECT_EQ(verified.out + verified.err, "") << "systemd-analyze has something to say";
   }

@@ -31,7 +31,8 @@ struct Deferred {
   }
 
   QueueOutcome queue(const FtnAddress& link) {
-    const PendingRecord record{link, Flavour::Normal, "NEWFILES", "GAME.ZIP", at("dl/GAME.ZIP"), at("outb/QH000001.TIC")};
+    const PendingRecord record{link,       Flavour::Normal,   "NEWFILES",
+                               "GAME.ZIP", at("dl/GAME.ZIP"), at("outb/QH000001.TIC")};
     return queuePending(roles, ::getpid(), {at("outb"), 2}, record, at("outb/QH000001.PND"));
   }
 
@@ -46,8 +47,8 @@ struct QueueCase {
   FtnAddress link;
   LinkState state;
   bool busy;
-  std::string reason;                  // "{outb}" for the outbound's path
-  std::optional<std::string> flow;     // its bytes after, "{lines}" for the two lines; nothing: no flow file
+  std::string reason;               // "{outb}" for the outbound's path
+  std::optional<std::string> flow;  // its bytes after, "{lines}" for the two lines; nothing: no flow file
   bool recordStays;
 };
 
@@ -67,9 +68,8 @@ TEST(LinkQueueTest, QueuedDeferredOrGone) {
        },
        link, LinkState::Deferred, false, "cannot write to the flow file {outb}/00fa0002.flo (access denied)",
        "/srv/other.zip\r\n", true},
-      {"a flow file that lists the TIC already",
-       [](Deferred& d) { d.tree.write("outb/00fa0002.flo", d.lines()); }, link, LinkState::Queued, false, "",
-       "{lines}", false},
+      {"a flow file that lists the TIC already", [](Deferred& d) { d.tree.write("outb/00fa0002.flo", d.lines()); },
+       link, LinkState::Queued, false, "", "{lines}", false},
       {"a flow file that lists it as sent",
        [](Deferred& d) { d.tree.write("outb/00fa0002.flo", "~" + d.at("outb/QH000001.TIC") + "\n"); }, link,
        LinkState::Queued, false, "", "~{outb}/QH000001.TIC\n", false},

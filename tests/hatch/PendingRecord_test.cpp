@@ -7,8 +7,12 @@
 namespace quild::hatch {
 namespace {
 
-const PendingRecord kRecord{{2, 250, 3, 1},     Flavour::Hold,        "NEWFILES",
-                            "GAME.ZIP",         "/srv/my bbs/DL/GAME.ZIP", "/var/spool/ftn/outb/QH4B0E89.TIC"};
+const PendingRecord kRecord{{2, 250, 3, 1},
+                            Flavour::Hold,
+                            "NEWFILES",
+                            "GAME.ZIP",
+                            "/srv/my bbs/DL/GAME.ZIP",
+                            "/var/spool/ftn/outb/QH4B0E89.TIC"};
 const std::string kText =
     "Link 2:250/3.1\nFlavour hold\nArea NEWFILES\nFile GAME.ZIP\nData /srv/my bbs/DL/GAME.ZIP\n"
     "Tic /var/spool/ftn/outb/QH4B0E89.TIC\n";
@@ -59,7 +63,7 @@ TEST(PendingRecordTest, AnythingElseIsNoRecord) {
       {"a tag with a control code", with("NEWFILES", "NEW\tFILES")},
       {"no plain file name", with("File GAME.ZIP", "File ../GAME.ZIP")},
       {"a relative data path", with("Data /srv", "Data srv")},
-      {"a TIC path with a control code", with("Tic /var", "Tic /v\x1b" "ar")},
+      {"a TIC path with a control code", with("Tic /var", "Tic /v\033ar")},
   };
   for (const auto& c : cases) EXPECT_FALSE(parsePendingRecord(c.text)) << c.what;
 }

@@ -171,8 +171,8 @@ TEST_F(PosixHostTest, PermissionsSayWhatThisProcessMayDoAndChangeNothing) {
     std::string note = root ? processUserName() : "-";
     for (const char* name : {"C:\\OPEN.TXT", "C:\\NONE.TXT", "C:\\SHARED", "C:\\LINK"}) {
       const Permissions found = host.disk.permissions(name);
-      note += std::string(" ") + (found.mayRead ? 'r' : '-') + (found.mayWrite ? 'w' : '-') +
-              (found.maySearch ? 'x' : '-');
+      note +=
+          std::string(" ") + (found.mayRead ? 'r' : '-') + (found.mayWrite ? 'w' : '-') + (found.maySearch ? 'x' : '-');
     }
     (void)!::write(report[1], note.data(), note.size());
     ::_exit(0);
