@@ -9,6 +9,8 @@
 
 namespace quild::hatch {
 
+using fileecho::parseFtnAddress;
+
 namespace {
 
 // The longest values whose TIC lines stay within 256 bytes with CR LF.

@@ -7,10 +7,12 @@
 #include <variant>
 #include <vector>
 
+#include "fileecho/FtnAddress.h"
 #include "hatch/Flavour.h"
-#include "hatch/FtnAddress.h"
 
 namespace quild::hatch {
+
+using fileecho::FtnAddress;
 
 // What one link gets besides the file.
 struct LinkSettings {

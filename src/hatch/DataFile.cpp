@@ -2,11 +2,13 @@
 
 #include <vector>
 
-#include "hatch/Crc32.h"
+#include "fileecho/Crc32.h"
 #include "hatch/Reasons.h"
 #include "platform/DosNames.h"
 
 namespace quild::hatch {
+
+using fileecho::Crc32;
 
 namespace {
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "fileecho/FtnAddress.h"
 #include "hatch/Flavour.h"
-#include "hatch/FtnAddress.h"
 
 namespace quild::hatch {
+
+using fileecho::FtnAddress;
 
 // Where the links' flow files are.
 struct Outbound {

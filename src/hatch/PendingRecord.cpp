@@ -9,6 +9,9 @@
 
 namespace quild::hatch {
 
+using fileecho::formatFtnAddress;
+using fileecho::parseFtnAddress;
+
 namespace {
 
 constexpr std::array<std::string_view, 6> kKeywords{"Link", "Flavour", "Area", "File", "Data", "Tic"};

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "fileecho/FtnAddress.h"
 #include "hatch/Flavour.h"
-#include "hatch/FtnAddress.h"
 
 namespace quild::hatch {
+
+using fileecho::FtnAddress;
 
 // A link that is owed a hatched file: its TIC is made, but the link's flow
 // file could not list it yet (the link was busy, or its flow file could not

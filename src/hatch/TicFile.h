@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "hatch/FtnAddress.h"
+#include "fileecho/FtnAddress.h"
 
 namespace quild::hatch {
+
+using fileecho::FtnAddress;
 
 // What every TIC of one hatch says, whichever link it is for.
 struct Hatch {

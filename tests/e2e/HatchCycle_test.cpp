@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hatch/Crc32.h"
+#include "fileecho/Crc32.h"
 #include "hatch/HexDigits.h"
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
@@ -77,7 +77,7 @@ struct HatchedBoard {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
       };
       for (const auto& [name, bytes] : kUploads) {
-        if (has("File " + name) && has("Crc " + hatch::upperHex(hatch::crc32(bytes), 8)) &&
+        if (has("File " + name) && has("Crc " + hatch::upperHex(fileecho::crc32(bytes), 8)) &&
             has("Size " + std::to_string(bytes.size()))) {
           ++count[name + " " + link];
         }

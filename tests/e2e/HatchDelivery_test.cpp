@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hatch/Crc32.h"
+#include "fileecho/Crc32.h"
 #include "hatch/HexDigits.h"
 #include "support/BinkdPair.h"
 #include "support/ProgramRun.h"
@@ -90,7 +90,7 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
     EXPECT_EQ(tic["Origin"], "2:250/1");
     EXPECT_EQ(tic["From"], "2:250/1");
     EXPECT_EQ(tic["Size"], std::to_string(bytes.size()));
-    EXPECT_EQ(tic["Crc"], hatch::upperHex(hatch::crc32(bytes), 8));
+    EXPECT_EQ(tic["Crc"], hatch::upperHex(fileecho::crc32(bytes), 8));
     EXPECT_EQ(tic["Seenby"], "2:250/1|2:250/2");
     EXPECT_EQ(tic["Pw"], "FILEPW");
   }
@@ -143,7 +143,7 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
   }
   ASSERT_EQ(tics.size(), 1u);
   EXPECT_EQ(tics[0]["File"], "GAME.ZIP");
-  EXPECT_EQ(tics[0]["Crc"], hatch::upperHex(hatch::crc32(game), 8));
+  EXPECT_EQ(tics[0]["Crc"], hatch::upperHex(fileecho::crc32(game), 8));
   EXPECT_EQ(tics[0]["Seenby"], "2:250/1|2:250/2");
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(tree.path("tics"))) left.push_back(entry.path().filename());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hatch/Crc32.h"
+#include "fileecho/Crc32.h"
 
 namespace quild::hatch {
 namespace {
@@ -16,7 +16,7 @@ Hatch testFile() {
   hatch.size = 9;
   hatch.modified = 1766526600;
   hatch.description = "CRC test vector";
-  hatch.crc = crc32("123456789");
+  hatch.crc = fileecho::crc32("123456789");
   hatch.now = 1766526600;
   hatch.downlinks = {{2, 250, 2, 0}};
   return hatch;

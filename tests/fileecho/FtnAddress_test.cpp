@@ -1,8 +1,8 @@
-#include "hatch/FtnAddress.h"
+#include "fileecho/FtnAddress.h"
 
 #include <gtest/gtest.h>
 
-namespace quild::hatch {
+namespace quild::fileecho {
 namespace {
 
 TEST(FtnAddressTest, NodesAndPointsReadAndWrittenBack) {
@@ -37,4 +37,4 @@ TEST(FtnAddressTest, MalformedAddressesAreRejected) {
 }
 
 }  // namespace
-}  // namespace quild::hatch
+}  // namespace quild::fileecho

@@ -1,8 +1,8 @@
-#include "hatch/Crc32.h"
+#include "fileecho/Crc32.h"
 
 #include <array>
 
-namespace quild::hatch {
+namespace quild::fileecho {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::uint32_t crc32(std::string_view bytes) {
   return crc.value();
 }
 
-}  // namespace quild::hatch
+}  // namespace quild::fileecho

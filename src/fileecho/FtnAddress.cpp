@@ -1,6 +1,6 @@
-#include "hatch/FtnAddress.h"
+#include "fileecho/FtnAddress.h"
 
-namespace quild::hatch {
+namespace quild::fileecho {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string formatFtnAddress(const FtnAddress& address) {
   return text;
 }
 
-}  // namespace quild::hatch
+}  // namespace quild::fileecho

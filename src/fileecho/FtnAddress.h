@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quild::hatch {
+namespace quild::fileecho {
 
 // A FidoNet address, zone:net/node or zone:net/node.point; point 0 is the node
 // itself.
@@ -29,4 +29,4 @@ std::optional<FtnAddress> parseFtnAddress(std::string_view text);
 // "2:250/1" for a node (no ".0"), "2:250/1.5" for a point.
 std::string formatFtnAddress(const FtnAddress& address);
 
-}  // namespace quild::hatch
+}  // namespace quild::fileecho

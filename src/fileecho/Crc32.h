@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quild::hatch {
+namespace quild::fileecho {
 
 // The CRC-32 that TIC files carry (the one of zlib, PKZIP and Ethernet:
 // reflected polynomial EDB88320, start and final inversion). Bytes may be fed
@@ -19,4 +19,4 @@ class Crc32 {
 
 std::uint32_t crc32(std::string_view bytes);
 
-}  // namespace quild::hatch
+}  // namespace quild::fileecho

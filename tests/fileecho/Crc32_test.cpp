@@ -1,10 +1,10 @@
-#include "hatch/Crc32.h"
+#include "fileecho/Crc32.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quild::hatch {
+namespace quild::fileecho {
 namespace {
 
 TEST(Crc32Test, CheckValues) {
@@ -44,4 +44,4 @@ TEST(Crc32Test, PiecesGiveTheSameValueAsOneWhole) {
 }
 
 }  // namespace
-}  // namespace quild::hatch
+}  // namespace quild::fileecho
