@@ -71,11 +71,15 @@ TEST(LinkQueueTest, QueuedDeferredOrGone) {
       {"a flow file that lists the TIC already", [](Deferred& d) { d.tree.write("outb/00fa0002.flo", d.lines()); },
        link, LinkState::Queued, false, "", "{lines}", false},
       {"a flow file that lists it as sent",
-       [](Deferred& d) { d.tree.write("outb/00fa0002.flo", std::string("~").append(d.at("outb/QH000001.TIC")).append("\n")); }, link,
-       LinkState::Queued, false, "", "~{outb}/QH000001.TIC\n", false},
+       [](Deferred& d) {
+         d.tree.write("outb/00fa0002.flo", std::string("~").append(d.at("outb/QH000001.TIC")).append("\n"));
+       },
+       link, LinkState::Queued, false, "", "~{outb}/QH000001.TIC\n", false},
       {"a flow file that lists another TIC whose name begins alike",
-       [](Deferred& d) { d.tree.write("outb/00fa0002.flo", std::string("^").append(d.at("outb/QH000001.TIC")).append("X")); }, link,
-       LinkState::Queued, false, "", "^{outb}/QH000001.TICX\r\n{lines}", false},
+       [](Deferred& d) {
+         d.tree.write("outb/00fa0002.flo", std::string("^").append(d.at("outb/QH000001.TIC")).append("X"));
+       },
+       link, LinkState::Queued, false, "", "^{outb}/QH000001.TICX\r\n{lines}", false},
       {"the record taken by another run that queued it",
        [](Deferred& d) {
          fs::remove(d.tree.path("outb/QH000001.PND"));
