@@ -15,6 +15,7 @@ class NoPrograms final : public platform::Programs {
     return {platform::DosError::Other};
   }
   std::string bundledInterpreter() override { return {}; }
+  bool isQuildHatch(std::string_view) override { return false; }
 };
 
 }  // namespace quild::fuzz

@@ -105,6 +105,10 @@ class Disk {
   // leaves nothing behind and the target as it was. A file whose identity is
   // in `keep` is never replaced.
   virtual CopyResult copy(int source, std::string_view target, const std::set<FileId>& keep) = 0;
+
+  // Whether a QUILD_DRIVE_ variable maps `drive`; C: stands for the root
+  // folder when none does.
+  virtual bool driveMapped(char drive) = 0;
 };
 
 }  // namespace quild::platform

@@ -35,6 +35,11 @@ std::optional<std::string> DriveMap::root(char letter) const {
   return roots_[static_cast<std::size_t>(letter - 'A')];
 }
 
+bool DriveMap::named(char letter) const {
+  letter = dosUpper(letter);
+  return letter >= 'A' && letter <= 'Z' && named_[static_cast<std::size_t>(letter - 'A')];
+}
+
 std::optional<char> DriveMap::driveHolding(std::string_view hostDirectory) const {
   std::optional<char> best;
   std::size_t bestLength = 0;

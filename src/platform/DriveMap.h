@@ -25,11 +25,14 @@ class DriveMap {
       std::string folder = entry.substr(entry.find('=') + 1);
       if (folder.empty() || folder.front() != '/') continue;
       map.roots_[static_cast<std::size_t>(*letter - 'A')] = withoutTrailingSlash(canonical(folder));
+      map.named_[static_cast<std::size_t>(*letter - 'A')] = true;
     }
     return map;
   }
 
   std::optional<std::string> root(char letter) const;
+  // Whether a variable named the drive's folder.
+  bool named(char letter) const;
   // The mapped drive whose folder holds `hostDirectory` most specifically.
   std::optional<char> driveHolding(std::string_view hostDirectory) const;
   // `hostDirectory` relative to the drive's folder, as "A\B"; empty at its root.
@@ -39,6 +42,7 @@ class DriveMap {
   static std::optional<char> driveVariableLetter(std::string_view entry);
   static std::string withoutTrailingSlash(std::string folder);
   std::array<std::optional<std::string>, 26> roots_;
+  std::array<bool, 26> named_{};
 };
 
 }  // namespace quild::platform

@@ -22,6 +22,8 @@ class Handles {
   virtual DosError truncate(int handle, std::uint64_t size) = 0;
   // Returns once what was written to the file is on the disk.
   virtual DosError sync(int handle) = 0;
+  // Gives the file `handle` the permission bits of the open file `model`.
+  virtual DosError copyPermissions(int model, int handle) = 0;
 };
 
 }  // namespace quild::platform

@@ -38,6 +38,7 @@ class NameMapper {
   std::optional<std::string> entryIgnoringCase(const std::string& folder, std::string_view name) const;
   std::vector<std::string> entriesIgnoringCase(const std::string& folder, std::string_view name) const;
   char currentDrive() const;
+  const DriveMap& drives() const { return drives_; }
   std::optional<std::string> currentDirectory(char drive) const;
   // After the process has changed its current folder.
   void currentFolderChanged();

@@ -217,4 +217,6 @@ CopyResult PosixDisk::copy(int source, std::string_view target, const std::set<F
   return copyIntoFile(source, to, keep, [&] { return names_.entryIgnoringCase(to.folder, to.entry); });
 }
 
+bool PosixDisk::driveMapped(char drive) { return names_.drives().named(drive); }
+
 }  // namespace quild::platform

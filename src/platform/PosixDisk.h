@@ -24,6 +24,7 @@ class PosixDisk final : public Disk {
   DosError changeDirectory(std::string_view name) override;
   OpenResult openOutput(std::string_view name, bool append) override;
   CopyResult copy(int source, std::string_view target, const std::set<FileId>& keep) override;
+  bool driveMapped(char drive) override;
 
  private:
   NameMapper& names_;

@@ -1,5 +1,6 @@
 #include "platform/PosixHandles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,5 +57,11 @@ DosError PosixHandles::truncate(int handle, std::uint64_t size) {
 }
 
 DosError PosixHandles::sync(int handle) { return ::fsync(handle) == 0 ? DosError::None : errnoToDos(errno); }
+
+DosError PosixHandles::copyPermissions(int model, int handle) {
+  struct stat info;
+  if (::fstat(model, &info) != 0) return errnoToDos(errno);
+  return ::fchmod(handle, info.st_mode & 0777) == 0 ? DosError::None : errnoToDos(errno);
+}
 
 }  // namespace quild::platform

@@ -16,6 +16,7 @@ class PosixHandles final : public Handles {
   IoResult readAt(int handle, std::uint64_t offset, std::span<char> into) override;
   DosError truncate(int handle, std::uint64_t size) override;
   DosError sync(int handle) override;
+  DosError copyPermissions(int model, int handle) override;
 
  private:
   DeviceHandles& devices_;

@@ -1,12 +1,28 @@
 #include "platform/PosixPrograms.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/Spawn.h"
 
 namespace quild::platform {
+
+namespace {
+
+// The program `name` in the folder of the running program.
+std::string besideUs(std::string_view name) {
+  std::string self(PATH_MAX, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (length <= 0) return std::string(name);
+  self.resize(static_cast<std::size_t>(length));
+  return self.substr(0, self.rfind('/') + 1).append(name);
+}
+
+}  // namespace
 
 ProgramResult PosixPrograms::runProgram(std::string_view program, const std::vector<std::string>& arguments,
                                         const std::vector<std::string>& environment, StandardHandles handles) {
@@ -18,12 +34,21 @@ ProgramResult PosixPrograms::runProgram(std::string_view program, const std::vec
   return spawnAndWait(target.path, std::move(words), environment, handles);
 }
 
-std::string PosixPrograms::bundledInterpreter() {
-  std::string self(PATH_MAX, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
-  if (length <= 0) return "quild-command";
-  self.resize(static_cast<std::size_t>(length));
-  return self.substr(0, self.rfind('/') + 1) + "quild-command";
+std::string PosixPrograms::bundledInterpreter() { return besideUs("quild-command"); }
+
+bool PosixPrograms::isQuildHatch(std::string_view path) {
+  const std::string program(path);
+  struct stat ours;
+  struct stat theirs;
+  if (::stat(program.c_str(), &theirs) != 0) return false;
+  if (::stat(besideUs("quild-hatch").c_str(), &ours) == 0 && ours.st_dev == theirs.st_dev &&
+      ours.st_ino == theirs.st_ino) {
+    return true;
+  }
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(program.c_str(), nullptr), &std::free);
+  if (!resolved) return false;
+  const std::string_view target(resolved.get());
+  return target.substr(target.rfind('/') + 1) == "quild-hatch";
 }
 
 }  // namespace quild::platform

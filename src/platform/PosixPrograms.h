@@ -14,6 +14,7 @@ class PosixPrograms final : public Programs {
   ProgramResult runProgram(std::string_view program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment, StandardHandles handles) override;
   std::string bundledInterpreter() override;
+  bool isQuildHatch(std::string_view path) override;
 
  private:
   NameMapper& names_;

@@ -89,6 +89,26 @@ DosError PosixSpooling::discardUnnamed(int handle) {
   return removed != DosError::None ? removed : closed;
 }
 
+DosError PosixSpooling::replaceFile(int handle, std::string_view name, FileId replaced) {
+  const HostName target = names_.map(name);
+  if (target.device) return DosError::AccessDenied;
+  if (target.error != DosError::None) return target.error;
+  return replaceWithUnnamed(handle, target.path, replaced) == 0 ? DosError::None : errnoToDos(errno);
+}
+
+DosError PosixSpooling::syncFolderOf(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.device) return DosError::None;
+  if (target.error != DosError::None && target.error != DosError::FileNotFound) return target.error;
+  const int folder = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errnoToDos(errno);
+  // Some file systems cannot sync a folder, and keep its entries all the same.
+  const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(folder);
+  return synced ? DosError::None : errnoToDos(error);
+}
+
 OpenResult PosixSpooling::openToAppend(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.device) return {DosError::AccessDenied};

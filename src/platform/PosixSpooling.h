@@ -7,7 +7,8 @@
 namespace quild::platform {
 
 // Spooling on Linux: O_EXCL for names taken once, O_TMPFILE for files
-// without a name, O_APPEND and flock for files shared with other programs.
+// without a name, an exchange of two names for a file that replaces another,
+// O_APPEND and flock for files shared with other programs.
 class PosixSpooling final : public Spooling {
  public:
   PosixSpooling(NameMapper& names, DeviceHandles& devices) : names_(names), devices_(devices) {}
@@ -17,6 +18,8 @@ class PosixSpooling final : public Spooling {
   OpenResult createUnnamed(std::string_view folder) override;
   DosError nameFile(int handle, std::string_view name) override;
   DosError discardUnnamed(int handle) override;
+  DosError replaceFile(int handle, std::string_view name, FileId replaced) override;
+  DosError syncFolderOf(std::string_view name) override;
   OpenResult openToAppend(std::string_view name) override;
   OpenResult openLocked(std::string_view name) override;
 

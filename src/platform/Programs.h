@@ -32,6 +32,10 @@ class Programs {
                                    const std::vector<std::string>& environment, StandardHandles handles) = 0;
   // The interpreter that stands for \COMMAND.COM: quild-command beside us.
   virtual std::string bundledInterpreter() = 0;
+  // Whether the program at the host path `path` is quild-hatch: the very
+  // file of the quild-hatch beside us, or one whose links lead to a file of
+  // that name.
+  virtual bool isQuildHatch(std::string_view path) = 0;
 };
 
 }  // namespace quild::platform

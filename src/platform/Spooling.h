@@ -34,6 +34,15 @@ class Spooling {
   // Closes a file that createUnnamed made and nameFile never named: nothing
   // of it stays.
   virtual DosError discardUnnamed(int handle) = 0;
+  // Gives the file that createUnnamed made the name `name` in place of the
+  // file `replaced` that stands there, in one step: whoever opens the name
+  // finds the one or the other, whole, and no other file than `replaced` is
+  // ever put aside. FileExists when another file stands there now,
+  // FileNotFound when nothing does; the file then stays without a name.
+  virtual DosError replaceFile(int handle, std::string_view name, FileId replaced) = 0;
+  // Returns once the entries of the folder that holds `name` (made, renamed
+  // or removed) are on the disk.
+  virtual DosError syncFolderOf(std::string_view name) = 0;
   // An ordinary file for reading and for writing at its end, made when
   // missing; a link, a folder, a device or a read-only file is AccessDenied.
   // Every write lands at the end, however the file has grown meanwhile.

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+
+#include "platform/FileIdentity.h"
 
 namespace quild::platform {
 
@@ -32,6 +35,51 @@ std::string hiddenNameOf(int fd) {
   return path;
 }
 
+std::string hiddenStem(const std::string& folder) {
+  return folder + (folder.ends_with('/') ? "" : "/") + std::string(kHiddenPrefix) + std::to_string(::getpid()) + '-';
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// A hidden name for the file in `folder`: the one it was made under, else a
+// new one linked to it; empty when none can be had.
+std::string hiddenNameIn(int fd, const std::string& folder) {
+  if (std::string hidden = hiddenNameOf(fd); !hidden.empty()) return hidden;
+  const std::string stem = hiddenStem(folder);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = stem + std::to_string(attempt);
+    if (::linkat(AT_FDCWD, procPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
+bool isFile(const std::string& path, FileId id) {
+  struct stat there;
+  return ::lstat(path.c_str(), &there) == 0 && idOf(there) == id;
+}
+
+// Where the file system cannot exchange two names: the look and the rename
+// are two steps.
+int replaceByRename(const std::string& hidden, const std::string& path, FileId replaced) {
+  struct stat there;
+  const bool found = ::lstat(path.c_str(), &there) == 0;
+  if (!found || idOf(there) != replaced) {
+    ::unlink(hidden.c_str());
+    errno = found ? EEXIST : ENOENT;
+    return -1;
+  }
+  if (::rename(hidden.c_str(), path.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlink(hidden.c_str());
+  errno = error;
+  return -1;
+}
+
 }  // namespace
 
 int createWithoutName(const std::string& folder) {
@@ -39,8 +87,7 @@ int createWithoutName(const std::string& folder) {
 }
 
 int createUnderHiddenName(const std::string& folder) {
-  const std::string stem =
-      folder + (folder.ends_with('/') ? "" : "/") + std::string(kHiddenPrefix) + std::to_string(::getpid()) + '-';
+  const std::string stem = hiddenStem(folder);
   // A name left by an earlier process of the same number is passed over.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = stem + std::to_string(attempt);
@@ -63,6 +110,31 @@ int removeHiddenName(int fd) {
   const std::string hidden = hiddenNameOf(fd);
   if (hidden.empty()) return 0;
   return ::unlink(hidden.c_str());
+}
+
+int replaceWithUnnamed(int fd, const std::string& path, FileId replaced) {
+  const std::string hidden = hiddenNameIn(fd, folderOf(path));
+  if (hidden.empty()) return -1;
+  // The two names change places at once: what stood at `path` is then under
+  // the hidden name, where it is looked at. Only `replaced` goes; any other
+  // file goes back to its name at once, and the new file loses its own.
+  if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL || errno == ENOSYS) return replaceByRename(hidden, path, replaced);
+    const int error = errno;
+    ::unlink(hidden.c_str());
+    errno = error;
+    return -1;
+  }
+  if (isFile(hidden, replaced)) {
+    // The file has its name; the one it replaced goes with its last close.
+    ::unlink(hidden.c_str());
+    return 0;
+  }
+  // Should the exchange back fail, the other file keeps the hidden name
+  // rather than go.
+  if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) ::unlink(hidden.c_str());
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace quild::platform

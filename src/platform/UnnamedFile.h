@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/HostTypes.h"
+
 namespace quild::platform {
 
 // Files made in a folder before they have their name, so that nobody ever
@@ -18,5 +20,9 @@ int createUnderHiddenName(const std::string& folder);
 int linkUnnamed(int fd, const std::string& path);
 // Removes the file's hidden name, if it has one (and it is still this file's).
 int removeHiddenName(int fd);
+// Puts the file at `path` in place of the file `replaced`, which must stand
+// there: EEXIST when another file does, ENOENT when none does, and then the
+// file keeps no name.
+int replaceWithUnnamed(int fd, const std::string& path, FileId replaced);
 
 }  // namespace quild::platform

@@ -160,6 +160,67 @@ TEST_F(PosixHostSpoolTest, WithoutUnnamedFilesAHiddenNameStandsInAndGoesAgain) {
   EXPECT_EQ(tree.read(hidden), "someone else's");
 }
 
+// A file that takes another's place: whoever reads the name sees the old
+// one or the new one, whole, and only the file meant is ever put aside.
+TEST_F(PosixHostSpoolTest, AFileReplacesOnlyTheFileItWasMadeFor) {
+  tree.write("up/FILES.BBS", "the old listing\r\n");
+  const FileInfo old = host.disk.inspect("C:\\UP\\FILES.BBS", false);
+  const int reader = ::open(tree.path("up/FILES.BBS").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const OpenResult made = host.spooling.createUnnamed("C:\\UP");
+  ASSERT_EQ(made.error, DosError::None);
+  ASSERT_EQ(writeAll(made.handle, "GAME.ZIP kept\r\n"), DosError::None);
+  EXPECT_EQ(host.spooling.replaceFile(made.handle, "C:\\UP\\FILES.BBS", old.id), DosError::None);
+  EXPECT_EQ(host.handles.close(made.handle), DosError::None);
+  EXPECT_THAT(entries("up"), ElementsAre("FILES.BBS")) << "no hidden name stays";
+  EXPECT_EQ(tree.read("up/FILES.BBS"), "GAME.ZIP kept\r\n");
+  char bytes[32] = {};
+  EXPECT_EQ(::pread(reader, bytes, sizeof bytes, 0), 17) << "the old file is still there for whoever holds it";
+  EXPECT_EQ(std::string(bytes, 17), "the old listing\r\n");
+  ::close(reader);
+
+  // Another file at the name, or none: nothing is replaced, nothing stays.
+  const FileInfo now = host.disk.inspect("C:\\UP\\FILES.BBS", false);
+  std::filesystem::remove(tree.path("up/FILES.BBS"));
+  for (const bool another : {false, true}) {
+    SCOPED_TRACE(another ? "another file there" : "nothing there");
+    if (another) tree.write("up/files.bbs", "the board's new listing\r\n");
+    for (const bool hiddenFirst : {false, true}) {
+      const int part = hiddenFirst ? createUnderHiddenName(tree.path("up").string()) : host.spooling.createUnnamed("C:\\UP").handle;
+      ASSERT_GE(part, 0);
+      EXPECT_EQ(host.spooling.replaceFile(part, "C:\\UP\\FILES.BBS", now.id),
+                another ? DosError::FileExists : DosError::FileNotFound);
+      EXPECT_EQ(host.spooling.discardUnnamed(part), DosError::None);
+      if (another) {
+        EXPECT_THAT(entries("up"), ElementsAre("files.bbs"));
+      } else {
+        EXPECT_THAT(entries("up"), IsEmpty());
+      }
+    }
+    if (another) {
+      EXPECT_EQ(tree.read("up/files.bbs"), "the board's new listing\r\n");
+    }
+  }
+}
+
+TEST_F(PosixHostSpoolTest, AFolderIsSyncedAndAFileTakesAnothersPermissions) {
+  tree.write("up/FILES.BBS", "x");
+  EXPECT_EQ(host.spooling.syncFolderOf("C:\\UP\\FILES.BBS"), DosError::None);
+  EXPECT_EQ(host.spooling.syncFolderOf("C:\\UP\\NEW.BBS"), DosError::None) << "a name still to be made";
+  EXPECT_EQ(host.spooling.syncFolderOf("C:\\GONE\\FILES.BBS"), DosError::PathNotFound);
+
+  ::chmod(tree.path("up/FILES.BBS").c_str(), 0604);
+  const OpenResult model = host.disk.open("C:\\UP\\FILES.BBS");
+  const OpenResult made = host.spooling.createUnnamed("C:\\UP");
+  ASSERT_EQ(model.error, DosError::None);
+  ASSERT_EQ(made.error, DosError::None);
+  EXPECT_EQ(host.handles.copyPermissions(model.handle, made.handle), DosError::None);
+  EXPECT_EQ(host.spooling.nameFile(made.handle, "C:\\UP\\COPY.BBS"), DosError::None);
+  EXPECT_EQ(modeOf("up/COPY.BBS"), 0604);
+  EXPECT_EQ(host.handles.close(made.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(model.handle), DosError::None);
+}
+
 TEST_F(PosixHostSpoolTest, AppendingWritesAtTheEndWhereverItIsAndReadsAnywhere) {
   const OpenResult flow = host.spooling.openToAppend(root + "/00fa0002.flo");
   ASSERT_EQ(flow.error, DosError::None);

@@ -9,7 +9,8 @@ namespace quild::test {
 // it chooses; the log names them "open NAME", "create NAME", "find PATTERN",
 // "remove NAME", "inspect NAME", "permissions NAME", "hold NAME", "cd NAME",
 // "output NAME" and "copy TARGET". A copy that is made to fail fails as a full disk does. The
-// current drive and directory are the real ones, and not counted.
+// current drive and directory, and which drives are mapped, are the real
+// ones, and not counted.
 class CountingDisk final : public platform::Disk {
  public:
   CountingDisk(FaultPlan& plan, platform::Disk& real) : plan_(plan), real_(real) {}
@@ -26,6 +27,7 @@ class CountingDisk final : public platform::Disk {
   platform::DosError changeDirectory(std::string_view name) override;
   platform::OpenResult openOutput(std::string_view name, bool append) override;
   platform::CopyResult copy(int source, std::string_view target, const std::set<platform::FileId>& keep) override;
+  bool driveMapped(char drive) override { return real_.driveMapped(drive); }
 
  private:
   FaultPlan& plan_;

@@ -40,6 +40,11 @@ DosError CountingHandles::truncate(int handle, std::uint64_t size) {
   return real_.truncate(handle, size);
 }
 
+DosError CountingHandles::copyPermissions(int model, int handle) {
+  if (const auto error = plan_.fault("take permissions"); error && *error != DosError::None) return *error;
+  return real_.copyPermissions(model, handle);
+}
+
 DosError CountingHandles::sync(int handle) {
   if (const auto error = plan_.fault("sync"); error && *error != DosError::None) return *error;
   return real_.sync(handle);

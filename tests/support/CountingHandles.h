@@ -7,7 +7,7 @@ namespace quild::test {
 
 // The real open files, each call counted into the plan and failed as it
 // chooses; the log names them "read", "write", "close" ("release" for the
-// close of a folder's hold), "read at", "truncate" and "sync". A write or a
+// close of a folder's hold), "read at", "truncate", "sync" and "take permissions". A write or a
 // read at a place that is made to fail with None stops short at half; a
 // close that is made to fail still closes.
 class CountingHandles final : public platform::Handles {
@@ -20,6 +20,7 @@ class CountingHandles final : public platform::Handles {
   platform::IoResult readAt(int handle, std::uint64_t offset, std::span<char> into) override;
   platform::DosError truncate(int handle, std::uint64_t size) override;
   platform::DosError sync(int handle) override;
+  platform::DosError copyPermissions(int model, int handle) override;
 
  private:
   FaultPlan& plan_;

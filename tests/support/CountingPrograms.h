@@ -10,8 +10,8 @@
 namespace quild::test {
 
 // The real programs, each start counted into the plan ("run PROGRAM") and
-// failed as it chooses. The bundled interpreter is the real one, and not
-// counted.
+// failed as it chooses. The bundled interpreter, and whether a program is
+// quild-hatch, are the real host's answers, and not counted.
 class CountingPrograms final : public platform::Programs {
  public:
   CountingPrograms(FaultPlan& plan, platform::Programs& real) : plan_(plan), real_(real) {}
@@ -27,6 +27,7 @@ class CountingPrograms final : public platform::Programs {
     return real_.runProgram(program, arguments, environment, handles);
   }
   std::string bundledInterpreter() override { return real_.bundledInterpreter(); }
+  bool isQuildHatch(std::string_view path) override { return real_.isQuildHatch(path); }
 
   // Called just before a program is started.
   std::function<void()> beforeProgram;

@@ -39,6 +39,16 @@ DosError CountingSpooling::discardUnnamed(int handle) {
   return real_.discardUnnamed(handle);
 }
 
+DosError CountingSpooling::replaceFile(int handle, std::string_view name, platform::FileId replaced) {
+  if (const auto error = plan_.fault(entry("replace", name)); error && *error != DosError::None) return *error;
+  return real_.replaceFile(handle, name, replaced);
+}
+
+DosError CountingSpooling::syncFolderOf(std::string_view name) {
+  if (const auto error = plan_.fault(entry("sync folder", name)); error && *error != DosError::None) return *error;
+  return real_.syncFolderOf(name);
+}
+
 platform::OpenResult CountingSpooling::openToAppend(std::string_view name) {
   if (const auto error = plan_.fault(entry("append", name)); error && *error != DosError::None) return {*error};
   return plan_.opened(real_.openToAppend(name));

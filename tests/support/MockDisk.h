@@ -22,6 +22,7 @@ class MockDisk : public platform::Disk {
   MOCK_METHOD(platform::OpenResult, openOutput, (std::string_view name, bool append), (override));
   MOCK_METHOD(platform::CopyResult, copy, (int source, std::string_view target, const std::set<platform::FileId>& keep),
               (override));
+  MOCK_METHOD(bool, driveMapped, (char drive), (override));
 };
 
 }  // namespace quild::test

@@ -15,6 +15,7 @@ class MockHandles : public platform::Handles {
   MOCK_METHOD(platform::IoResult, readAt, (int handle, std::uint64_t offset, std::span<char> into), (override));
   MOCK_METHOD(platform::DosError, truncate, (int handle, std::uint64_t size), (override));
   MOCK_METHOD(platform::DosError, sync, (int handle), (override));
+  MOCK_METHOD(platform::DosError, copyPermissions, (int model, int handle), (override));
 };
 
 }  // namespace quild::test

@@ -17,6 +17,7 @@ class MockPrograms : public platform::Programs {
                const std::vector<std::string>& environment, platform::StandardHandles handles),
               (override));
   MOCK_METHOD(std::string, bundledInterpreter, (), (override));
+  MOCK_METHOD(bool, isQuildHatch, (std::string_view path), (override));
 };
 
 }  // namespace quild::test
