@@ -25,7 +25,9 @@ class ScratchDrive {
 
   platform::Disk& disk() { return real_->disk; }
   test::FakeTerminal& terminal() { return terminal_; }
-  RunContext::Roles roles() { return {real_->disk, real_->handles, terminal_, keyboard_, programs_, real_->signals}; }
+  RunContext::Roles roles() {
+    return {real_->disk, real_->handles, terminal_, keyboard_, programs_, real_->signals, real_->spooling, real_->clock};
+  }
   // Host paths below the folder, written as "A/B".
   void write(std::string_view relative, std::string_view bytes) const;
   std::string read(std::string_view relative) const;

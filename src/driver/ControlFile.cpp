@@ -1,5 +1,6 @@
 #include "driver/ControlFile.h"
 
+#include "driver/Reasons.h"
 #include "runtime/Termination.h"
 #include "runtime/CommandTail.h"
 #include "runtime/FileProbe.h"
@@ -61,16 +62,24 @@ void reportInvalidCommand(RunContext& run, const Text& word, Int16 lineNumber) {
 
 }  // namespace
 
-void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
-  checkBreak(run, QuildStatement::NameControlFile);
+Text controlFileName(const RunContext& run) {
   Text controlName = upperCase(commandTail(run.arguments));
   if (controlName.empty()) controlName = "QUILD.CTL";
+  return controlName;
+}
+
+void readControlFile(RunContext& run, WordTable& words, Settings& settings) {
+  checkBreak(run, QuildStatement::NameControlFile);
+  const Text controlName = controlFileName(run);
   checkBreak(run, QuildStatement::ProbeControlFile);
   Int16 found;
   fileExists(run.host.disk, run.host.handles, concat(controlName, charText(Int16(0))), found);
   if (found == Int16(0)) {
     run.console.printLine("Control File not found");
     run.console.printLine("");
+    // The screen says what DOS said; a log says where that was.
+    run.host.terminal.writeError("quild: no control file " + controlName.bytes() + ": " +
+                                 notThereText(run.host.disk, controlName.view()) + "\n");
     endRun(kStopped);
   }
   checkBreak(run, QuildStatement::OpenControlFile);

@@ -158,18 +158,18 @@ void EntryWriter::printScreenLine(RunContext& run, PaddedPart name, PaddedPart t
   run.console.printLine({nameInColumn_.part(), text});
 }
 
-void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {
+std::optional<std::string_view> EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFile) {
   checkBreak(run, QuildStatement::SplitEntry);
   Int16 wordCount;
   splitWords(run, line, wordCount, words_);
   checkBreak(run, QuildStatement::CheckFileName);
-  if (wordCount == Int16(0)) return;
+  if (wordCount == Int16(0)) return std::nullopt;
   const Text& word = words_[1];
   // The listing's own name is no upload: its three lines would copy the
   // listing over the download area's own and hatch it.
   if (!isPlainFileName(word) || platform::sameIgnoringCase(word.view(), settings_.listName.view())) {
     if (!word.empty()) printScreenLine(run, word.part(), skipped_.part());
-    return;
+    return std::nullopt;
   }
   checkBreak(run, QuildStatement::Describe);
   const ListingEntry entry{word.part(), describe(wordCount)};
@@ -184,6 +184,7 @@ void EntryWriter::writeEntryCommands(RunContext& run, Text& line, Int16 batchFil
   run.files.writeLine(batchFile, hatchHead_.part(), name, " /d", description, settings_.logArg);
   checkBreak(run, QuildStatement::WriteDeleteLine);
   run.files.writeLine(batchFile, deleteHead_.part(), name);
+  return word.view();
 }
 
 }  // namespace quild

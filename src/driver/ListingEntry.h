@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "driver/Settings.h"
@@ -35,8 +36,10 @@ class EntryWriter {
   EntryWriter(const Settings& settings, WordTable& words);
 
   // One line: its screen line and three batch lines; a line that names no
-  // plain file shows why and writes nothing. Empties `line`.
-  void writeEntryCommands(RunContext& run, Text& line, Int16 batchFile);
+  // plain file shows why and writes nothing. Empties `line`. The name of the
+  // file whose lines it wrote, which stays until the next line; nothing for
+  // a line it skipped.
+  std::optional<std::string_view> writeEntryCommands(RunContext& run, Text& line, Int16 batchFile);
 
  private:
   PaddedPart describe(Int16 wordCount);

@@ -1,8 +1,12 @@
 #include "driver/RunSequence.h"
 
 #include "driver/BatchLock.h"
+#include "driver/BoardCheck.h"
 #include "driver/ControlFile.h"
 #include "driver/ListingEntry.h"
+#include "driver/Reasons.h"
+#include "driver/RunSummary.h"
+#include "driver/UploadNames.h"
 #include "runtime/CommandHandOff.h"
 #include "runtime/Failure.h"
 #include "runtime/FileRemoval.h"
@@ -42,15 +46,16 @@ int RunSequence::statusAfter(const platform::ProgramResult& ran, int noted) {
   return ran.exitCode == 0 ? kDone : kBatchFailed;
 }
 
-// For the log: a batch file cut short has not deleted the listing, so the
-// next run announces again what this one already hatched.
+std::string RunSequence::listingName() const { return settings_.uploadDir.bytes() + settings_.listName.bytes(); }
+
+// For the log: what the batch file did not get to keeps its line, and so
+// does an upload that it announced but did not delete yet, which the next
+// run then announces again.
 void RunSequence::reportInterruption(int status) {
-  const std::string listing = settings_.uploadDir.bytes() + settings_.listName.bytes();
-  std::string said = "quild: " + settings_.batchName.bytes() + " was interrupted (status " + std::to_string(status) + ")";
-  if (run_.host.disk.inspect(listing, false).kind == platform::FileKind::File) {
-    said += "; " + listing + " still lists every entry, the ones already hatched included";
-  }
-  run_.host.terminal.writeError(said + "\n");
+  run_.host.terminal.writeError("quild: " + settings_.batchName.bytes() + " was interrupted (status " +
+                                std::to_string(status) +
+                                "); an upload it announced but did not delete yet keeps its line, and the next run "
+                                "announces it again\n");
 }
 
 void RunSequence::printBanner() {
@@ -62,10 +67,16 @@ void RunSequence::printBanner() {
   run_.console.printLine("");
 }
 
-void RunSequence::writeBatchFile() {
+void RunSequence::reportNoListing() {
+  run_.host.terminal.writeError("quild: no listing " + listingName() + ": " +
+                                notThereText(run_.host.disk, listingName()) + "\n");
+}
+
+void RunSequence::writeBatchFile(ListingLedger& ledger) {
   checkBreak(run_, QuildStatement::OpenFiles);
   const Int16 listing = run_.files.nextFileNumber();
-  run_.files.openForReading(concat(settings_.uploadDir, settings_.listName), listing);
+  const Text listingFile = concat(settings_.uploadDir, settings_.listName);
+  run_.files.openForReading(listingFile, listing);
   const Int16 batch = run_.files.nextFileNumber();
   run_.files.openForWriting(settings_.batchName, batch);
   checkBreak(run_, QuildStatement::WriteHeaderLine);
@@ -74,15 +85,24 @@ void RunSequence::writeBatchFile() {
   Text line;
   while (run_.files.atEnd(listing) == Int16(0)) {
     checkBreak(run_, QuildStatement::ReadListingLine);
+    if (!ledger.wantsPlaces()) {
+      run_.files.readLine(listing, line);
+      if (entries.writeEntryCommands(run_, line, batch)) ledger.count();
+      continue;
+    }
+    const std::uint64_t start = run_.files.position(listing);
     run_.files.readLine(listing, line);
-    entries.writeEntryCommands(run_, line, batch);
+    const std::uint64_t end = run_.files.position(listing);
+    if (const auto name = entries.writeEntryCommands(run_, line, batch)) ledger.note(*name, start, end);
   }
   checkBreak(run_, QuildStatement::WriteLastLine);
   run_.files.writeLine(batch, concat(concat("DEL ", settings_.uploadDir), settings_.listName));
   checkBreak(run_, QuildStatement::CloseFiles);
   batchFile_ = run_.files.identity(batch);
   run_.files.closeFile(batch);
-  run_.files.closeFile(listing);
+  // Kept open: what the batch file leaves of the listing is put back from it.
+  listing_.emplace(run_.host, normaliseName(listingFile, run_.host.disk).bytes(), listingName(),
+                   run_.files.keepOpen(listing));
 }
 
 // The interpreter opens the batch file by its name again: that name must
@@ -100,6 +120,14 @@ void RunSequence::execute() {
   printBanner();
   checkBreak(run_, QuildStatement::ReadControlFile);
   readControlFile(run_, words_, settings_);
+  const bool problems = mode_ != RunMode::Run && findProblems(run_, settings_, controlFileName(run_));
+  const int checked = problems ? kStopped : kDone;
+  if (mode_ == RunMode::Check) {
+    run_.console.printText({controlFileName(run_).view(), problems ? " checked: see standard error for what to fix."
+                                                                   : " checked: nothing to fix."});
+    run_.console.endLine();
+    endRun(checked);
+  }
   checkBreak(run_, QuildStatement::ProbeListing);
   Int16 found;
   fileExists(run_.host.disk, run_.host.handles, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))),
@@ -108,29 +136,48 @@ void RunSequence::execute() {
     run_.console.printLine("No file listing found.  Nothing to do here.");
     run_.console.printLine("Program terminating normaly.");
     run_.console.printLine("");
-    endRun();
+    reportNoListing();
+    endRun(checked);
   }
   checkBreak(run_, QuildStatement::HoldBatchFolder);
   const BatchLock lock(run_, settings_.batchName);
-  writeBatchFile();
-  if (dryRun_) {
+  checkBreak(run_, QuildStatement::NoteUploads);
+  ListingLedger ledger(
+      UploadNames::read(run_.host.disk, settings_.uploadDir, settings_.listName, UploadNames::Listing::There));
+  writeBatchFile(ledger);
+  if (mode_ == RunMode::DryRun) {
+    listing_.reset();
     run_.console.printText({settings_.batchName.view(), " written and not run (--dry-run)."});
     run_.console.endLine();
-    endRun();
+    run_.host.terminal.writeError(dryRunSummary(run_.host.clock.unixTime(), ledger.entries(), settings_.batchName.view()));
+    endRun(checked);
   }
   checkBreak(run_, QuildStatement::RunBatchFile);
   checkBatchFile();
   int status = kDone;
+  bool keptLinesLost = false;
   {
     // From the hand-off until the batch file is gone, a hang-up or a break
-    // is only held, so that the batch file never outlives the run.
+    // is only held, so that the batch file never outlives the run and the
+    // listing gets back what was not done.
     const HeldStops held(run_.host.signals);
-    const platform::ProgramResult ran = runBatch(run_, settings_.batchName);
+    const platform::ProgramResult ran = runBatch(run_, settings_.batchName, [&] {
+      ListingOutcome outcome =
+          listing_->restore(ledger.kept(UploadNames::read(run_.host.disk, settings_.uploadDir, settings_.listName,
+                                                          UploadNames::Listing::Maybe)));
+      listing_.reset();
+      outcome.entries = ledger.entries();
+      keptLinesLost = outcome.failed;
+      run_.host.terminal.writeError(runSummary(run_.host.clock.unixTime(), outcome, listingName()));
+    });
     checkBreak(run_, QuildStatement::RemoveBatchFile);
     removeFile(run_, settings_.batchName);
     status = statusAfter(ran, run_.host.signals.heldSignal());
   }
   if (status > 128) reportInterruption(status);
+  // Lines that could not go back are a night's failure even when every
+  // command succeeded; a signal's status says more.
+  if (keptLinesLost && status < 128) status = kStopped;
   checkBreak(run_, QuildStatement::EndRun);
   endRun(status);
 }

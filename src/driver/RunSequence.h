@@ -1,31 +1,42 @@
 #pragma once
 
+#include <optional>
+
+#include "driver/ListingLedger.h"
+#include "driver/ListingWriteBack.h"
 #include "driver/Settings.h"
 #include "runtime/RunContext.h"
 #include "runtime/WordSplitter.h"
 
 namespace quild {
 
+// A real run; a dry run, which checks the board and writes the batch file
+// but runs nothing; a check of the board, which changes nothing at all.
+enum class RunMode { Run, DryRun, Check };
+
 // The program's main line: banner, control file, listing, batch file,
-// hand-off, removal.
+// hand-off, the listing's lines that were not done, removal.
 class RunSequence {
  public:
-  // A dry run writes the batch file and stops there.
-  explicit RunSequence(RunContext& run, bool dryRun = false) : run_(run), dryRun_(dryRun) {}
+  explicit RunSequence(RunContext& run, RunMode mode = RunMode::Run) : run_(run), mode_(mode) {}
   void execute();
 
  private:
   void printBanner();
-  void writeBatchFile();
+  void reportNoListing();
+  void writeBatchFile(ListingLedger& ledger);
   void checkBatchFile();
   static int statusAfter(const platform::ProgramResult& ran, int noted);
   void reportInterruption(int status);
+  std::string listingName() const;
 
   RunContext& run_;
-  bool dryRun_;
+  RunMode mode_;
   Settings settings_;
   WordTable words_;
   platform::FileId batchFile_;
+  // The listing, held from its read until the batch file has run.
+  std::optional<ListingWriteBack> listing_;
 };
 
 }  // namespace quild

@@ -30,9 +30,12 @@ int main(int argc, char** argv) {
   // What escapes the run (while it is being set up, as a screen too large
   // for memory) ends it here, after the terminal is back as it was.
   try {
-    quild::RunContext run({host.disk, host.handles, host.terminal, host.keys, host.programs, host.signals},
+    quild::RunContext run(
+        {host.disk, host.handles, host.terminal, host.keys, host.programs, host.signals, host.spooling, host.clock},
                           options.tail, environment);
-    return quild::runToEnd(run, [&] { quild::RunSequence(run, options.dryRun).execute(); });
+    const quild::RunMode mode =
+        options.check ? quild::RunMode::Check : options.dryRun ? quild::RunMode::DryRun : quild::RunMode::Run;
+    return quild::runToEnd(run, [&] { quild::RunSequence(run, mode).execute(); });
   } catch (const std::bad_alloc&) {
     host.keys.releaseKeyboard();
     host.terminal.writeOutput(quild::failureReport(static_cast<std::uint8_t>(quild::Error::OutOfMemory), {}));

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Disk.h"
 #include "platform/Handles.h"
 #include "platform/Keys.h"
 #include "platform/Programs.h"
 #include "platform/Signals.h"
+#include "platform/Spooling.h"
 #include "platform/Terminal.h"
 #include "runtime/Console.h"
 #include "runtime/Location.h"
@@ -27,6 +29,9 @@ struct RunContext {
     platform::Keys& keyboard;
     platform::Programs& programs;
     platform::Signals& signals;
+    // What puts the listing back after the batch file, and the time of day.
+    platform::Spooling& spooling;
+    platform::Clock& clock;
   };
 
   RunContext(Roles roles, std::vector<std::string> arguments, std::vector<std::string> environment)

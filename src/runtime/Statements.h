@@ -10,7 +10,8 @@ namespace quild {
 // number, so every report names line 0. A statement keeps its number for
 // good, so that one failure always shows one address: the numbers follow the
 // order in which the statements were written, which is not always the order
-// of the code (the batch folder's hold came later).
+// of the code (the batch folder's hold, the checks of the board and the look at
+// the upload folder came later).
 
 // Module QUILD: the run sequence from 1, the control-file reader from 20, the
 // listing translation from 40.
@@ -20,6 +21,8 @@ enum class QuildStatement : std::uint16_t {
   ReadControlFile = 2,
   ProbeListing = 3,
   HoldBatchFolder = 12,
+  CheckBoard = 13,
+  NoteUploads = 14,
   OpenFiles = 4,
   WriteHeaderLine = 5,
   ReadListingLine = 6,

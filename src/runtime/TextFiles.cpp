@@ -40,6 +40,7 @@ void TextFiles::enter(Int16 number, Mode mode, const platform::OpenResult& opene
   try {
     files_[static_cast<std::size_t>(number.value())] =
         std::make_unique<OpenFile>(OpenFile{mode, opened.handle, opened.isDevice, opened.id, name, {}});
+    files_[static_cast<std::size_t>(number.value())]->openedSize = opened.size;
   } catch (const std::bad_alloc&) {
     handles_.close(opened.handle);
     raise(Error::OutOfMemory);
@@ -71,6 +72,9 @@ TextFiles::OpenFile& TextFiles::fileFor(Int16 number) {
 bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
   if (file.ended) return false;
   if (file.next == file.held) {
+    file.base += file.held;
+    file.held = 0;
+    file.next = 0;
     const auto got = handles_.read(file.handle, std::span(file.buffer.data(), kBufferSize));
     if (got.error != DosError::None) raiseRefusal<Operation::Transfer>(got.error);
     file.held = got.count;
@@ -92,6 +96,7 @@ bool TextFiles::nextLineStart(OpenFile& file, unsigned char& byte) {
   if (!nextByte(file, byte)) return false;
   if (byte != kEndMark || file.device) return true;
   file.ended = true;
+  file.endMarked = true;
   return false;
 }
 
@@ -244,6 +249,22 @@ void TextFiles::closeAll() {
       }
     }
   }
+}
+
+std::uint64_t TextFiles::position(Int16 number) {
+  const OpenFile& file = fileFor(number);
+  if (file.mode != Mode::Reading) raise(Error::BadFileMode);
+  return file.base + file.next;
+}
+
+KeptFile TextFiles::keepOpen(Int16 number) {
+  fileFor(number);
+  auto& slot = files_[static_cast<std::size_t>(number.value())];
+  if (slot->mode != Mode::Reading) raise(Error::BadFileMode);
+  KeptFile kept{slot->handle, slot->id, slot->device, slot->base + slot->held, slot->lineEnds == LineEnds::Unix};
+  if (slot->endMarked) kept.dataEnd = std::max(kept.dataEnd, slot->openedSize);
+  slot.reset();
+  return kept;
 }
 
 platform::FileId TextFiles::identity(Int16 number) { return fileFor(number).id; }

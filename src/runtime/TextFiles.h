@@ -14,6 +14,19 @@
 
 namespace quild {
 
+// A file being read that its file number let go of while still open: its
+// new owner reads it by the handle, and closes it.
+struct KeptFile {
+  int handle = -1;
+  platform::FileId id{};
+  bool device = false;
+  // How far the reads of the run took it: the bytes that came from the
+  // host, and where an end mark ended the data first, at least the size the
+  // file had when it was opened.
+  std::uint64_t dataEnd = 0;
+  bool linuxLineEnds = false;  // its first line end was an LF alone
+};
+
 // The run's open files, each under a file number from 1 to 255, read or
 // written a line at a time through a 512-byte buffer.
 class TextFiles {
@@ -48,6 +61,12 @@ class TextFiles {
     writePieces(number, pieceOf(pieces)...);
   }
   void closeFile(Int16 number);
+  // A file being read: where in the file the next byte a read delivers
+  // stands.
+  std::uint64_t position(Int16 number);
+  // Frees the number of a file being read as closeFile does, but hands its
+  // open handle over instead of closing it.
+  KeptFile keepOpen(Int16 number);
   // At every end of the run: what is waiting is written, errors or not.
   void closeAll();
   bool holdsOpen(const Text& normalisedName) const;
@@ -73,6 +92,11 @@ class TextFiles {
     std::size_t next = 0;
     bool ended = false;
     LineEnds lineEnds = LineEnds::Unknown;
+    // Reading: where in the file the buffer's first byte stands, the size
+    // the open found, and whether the end mark ended the data.
+    std::uint64_t base = 0;
+    std::uint64_t openedSize = 0;
+    bool endMarked = false;
   };
 
   static constexpr unsigned char kEndMark = 0x1A;

@@ -9,6 +9,7 @@
 
 #include "support/Banner.h"
 #include "support/ProgramRun.h"
+#include "support/Summary.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -108,7 +109,9 @@ TEST_F(CycleTest, AnUploadWhoseHatchFailedIsKept) {
                     "[ \"$3\" != /fTOOL.ARJ ]\n");
   const auto run = quild();
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\nDOC.TXT       Docs\r\n");
-  EXPECT_EQ(run.err, "C:\\UP\\TOOL.ARJ kept: C:\\TICK\\HATCH ended with status 1\n");
+  EXPECT_EQ(test::withoutSummary(run.err), "C:\\UP\\TOOL.ARJ kept: C:\\TICK\\HATCH ended with status 1\n");
+  EXPECT_EQ(test::summaryOf(run.err), "3 entries, 2 done, 1 kept (TOOL.ARJ), its line is back in C:\\UP\\FILES.BBS");
+  EXPECT_EQ(tree.read("up/FILES.BBS"), "TOOL.ARJ Tools\r\n");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(tree.read("tick/args.txt"), "/fGAME.ZIP\n/fTOOL.ARJ\n/fDOC.TXT\n");
   EXPECT_EQ(tree.read("up/TOOL.ARJ"), "TOOL.ARJ");
@@ -141,7 +144,8 @@ TEST_F(CycleTest, FilesThatAppearMidRunInAnotherCaseAreFound) {
              "echo \"hatched $3\"\n");
   const auto run = quild();
   EXPECT_EQ(run.out, kBanner + "game.zip      A game\r\nTOOL.ARJ      Tools\r\nDOC.TXT       Docs\r\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::withoutSummary(run.err), "");
+  EXPECT_EQ(test::summaryOf(run.err), "3 entries, 3 done, 0 kept");
   EXPECT_EQ(tree.read("tick/HATCH.LOG"), "hatched /fgame.zip\nhatched /fTOOL.ARJ\nhatched /fDOC.TXT\n");
   EXPECT_EQ(tree.read("dl/game.zip"), "GAME.ZIP");
   EXPECT_EQ(tree.read("dl/tOOL.aRJ"), "TOOL.ARJ");
@@ -184,7 +188,13 @@ class FailedCopyTest : public CycleTest {
       EXPECT_EQ(tree.read("tick/args.txt").find("/f" + name + "\n") != std::string::npos, copied)
           << "announced if and only if copied";
     }
-    EXPECT_FALSE(tree.exists("up/files.bbs")) << "the batch file's last line still runs";
+    // The batch file's last line still runs; the lines of the uploads kept
+    // come back.
+    std::string listing;
+    if (tree.read("up/GAME.ZIP") == game) listing += "GAME.ZIP A fine game\r\n";
+    if (tree.read("up/TOOL.ARJ") == tool) listing += "TOOL.ARJ Tools\r\n";
+    EXPECT_EQ(tree.read("up/FILES.BBS"), listing);
+    EXPECT_EQ(tree.exists("up/FILES.BBS"), !listing.empty());
     EXPECT_FALSE(tree.exists("DOHATCH.BAT"));
   }
 };
@@ -193,7 +203,7 @@ TEST_F(FailedCopyTest, NoDownloadFolder) {
   std::filesystem::remove(tree.path("dl"));
   const auto run = quild();
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\n");
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(test::withoutSummary(run.err),
             "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
             "the copy of C:\\UP\\GAME.ZIP failed\n"
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Path not found)\n"
@@ -225,13 +235,13 @@ TEST_F(FailedCopyTest, AFullDisk) {
   const bool tooLate = tree.read("dl/GAME.ZIP") == game;
   ::umount(folder.c_str());
   EXPECT_FALSE(tooLate);
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(test::withoutSummary(run.err),
             "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
             "the copy of C:\\UP\\GAME.ZIP failed\n"
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Insufficient disk space)\n");
   EXPECT_EQ(tree.read("up/GAME.ZIP"), game);
   EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));
-  EXPECT_FALSE(tree.exists("up/files.bbs"));
+  EXPECT_EQ(tree.read("up/FILES.BBS"), "GAME.ZIP A fine game\r\n");
 }
 
 // The older file is never announced with the new upload's description.
@@ -239,7 +249,7 @@ TEST_F(FailedCopyTest, AReadOnlyFileOfTheSameName) {
   tree.write("dl/GAME.ZIP", "an older upload");
   ::chmod(tree.path("dl/GAME.ZIP").c_str(), 0444);
   const auto run = quild();
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(test::withoutSummary(run.err),
             "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
             "the copy of C:\\UP\\GAME.ZIP failed\n"
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Access denied)\n");
@@ -254,7 +264,7 @@ TEST_F(FailedCopyTest, AnUploadThatIsNotThere) {
   std::filesystem::remove(tree.path("up/GAME.ZIP"));
   const auto run = quild();
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\nFile not found\r\n");
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(test::withoutSummary(run.err),
             "C:\\TICK\\HATCH /cTICK.CFG /aNEWFILES /fGAME.ZIP /dA fine game >> C:\\TICK\\HATCH.LOG not run: "
             "the copy of C:\\UP\\GAME.ZIP failed\n");
   EXPECT_EQ(tree.read("tick/args.txt"), "/cTICK.CFG\n/aNEWFILES\n/fTOOL.ARJ\n/dTools\n");

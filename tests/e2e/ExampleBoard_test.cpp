@@ -9,6 +9,7 @@
 #include "fileecho/Crc32.h"
 #include "hatch/HexDigits.h"
 #include "support/ProgramRun.h"
+#include "support/Summary.h"
 #include "support/TempTree.h"
 
 namespace quild {
@@ -38,7 +39,8 @@ TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
   fs::create_symlink(QUILD_HATCH_BINARY, tree.path("TICK/HATCH"));
   const auto run = test::runProgram(QUILD_BINARY, {}, tree.root(), test::driveEnvironment(tree.root()));
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::withoutSummary(run.err), "");
+  EXPECT_EQ(test::summaryOf(run.err), "4 entries, 4 done, 0 kept");
   const std::vector<std::string> uploads{"GAME.ZIP", "UTILS.ARJ", "NODELIST.Z42", "README.TXT"};
   std::string log;
   for (const auto& name : uploads) log += name + " hatched into NEWFILES for 2:250/2 1:104/36\n";

@@ -9,6 +9,7 @@
 #include "hatch/HexDigits.h"
 #include "support/BinkdPair.h"
 #include "support/ProgramRun.h"
+#include "support/Summary.h"
 #include "support/TempTree.h"
 
 namespace quild {
@@ -65,7 +66,7 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
 
   const auto run = test::runProgram(QUILD_BINARY, {}, tree.root(), test::driveEnvironment(tree.root()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::withoutSummary(run.err), "");
   EXPECT_EQ(tree.read("tick/HATCH.LOG"),
             "GAME.ZIP hatched into NEWFILES for 2:250/2\nTOOL.ARJ hatched into NEWFILES for 2:250/2\n"
             "EMPTY.TXT hatched into NEWFILES for 2:250/2\n");

@@ -20,6 +20,7 @@
 
 #include "support/Banner.h"
 #include "support/ProgramRun.h"
+#include "support/Summary.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -94,7 +95,7 @@ TEST_F(HostileBoardTest, AnUploadThatIsALinkIsKeptAndNeverCopied) {
   EXPECT_EQ(entries("DL"), std::vector<std::string>{"TOOL.ARJ"});
   EXPECT_TRUE(fs::is_symlink(tree.path("UP/GAME.ZIP")));
   EXPECT_TRUE(fs::is_symlink(tree.path("UP/ENV.TXT")));
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(test::withoutSummary(run.err),
             "C:\\TICK\\HATCH /aNEWFILES /fGAME.ZIP /dA game >> C:\\TICK\\HATCH.LOG not run: the copy of C:\\UP\\GAME.ZIP failed\n"
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Access denied - C:\\UP\\GAME.ZIP)\n"
             "C:\\TICK\\HATCH /aNEWFILES /fENV.TXT /dNotes >> C:\\TICK\\HATCH.LOG not run: the copy of C:\\UP\\ENV.TXT failed\n"
@@ -192,12 +193,13 @@ TEST_F(HostileBoardTest, TwoUploadsOfOneDosNameNeverReplaceEachOther) {
   EXPECT_EQ(tree.read("DL/GAME.ZIP"), "the first upload");
   EXPECT_FALSE(tree.exists("UP/GAME.ZIP"));
   EXPECT_EQ(tree.read("UP/game.zip"), "the second upload");
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(test::withoutSummary(run.err),
             "C:\\TICK\\HATCH /aNEWFILES /fgame.zip /dThe second >> C:\\TICK\\HATCH.LOG not run: the copy of "
             "C:\\UP\\game.zip failed\n"
             "C:\\UP\\game.zip kept: its copy to C:\\DL\\game.zip failed (Duplicate file name)\n");
   EXPECT_EQ(tree.read("TICK/args"), "/aNEWFILES\n/fGAME.ZIP\n/dThe\nfirst\n")
       << "the first upload's bytes are never announced with the second's description";
+  EXPECT_EQ(tree.read("UP/FILES.BBS"), "game.zip The second\r\n") << "the upload done leaves no line, whatever its case";
 }
 
 TEST_F(HostileBoardTest, ACopyKeepsPermissionsAndHoles) {
@@ -214,7 +216,7 @@ TEST_F(HostileBoardTest, ACopyKeepsPermissionsAndHoles) {
   const mode_t mask = ::umask(022);
   const auto run = quild();
   ::umask(mask);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::withoutSummary(run.err), "");
   struct stat copy;
   ASSERT_EQ(::stat(tree.path("DL/SPARSE.DAT").c_str(), &copy), 0);
   EXPECT_EQ(copy.st_mode & 0777, 0640u);

@@ -89,6 +89,8 @@ TEST_F(HostileInputTest, LongestLinesAndTooManyWords) {
 
 TEST_F(HostileInputTest, BatchFileThatCannotBeWritten) {
   tree.write("up/FILES.BBS", "A.ZIP x\r\n");
+  // An upload that no batch file gets to: its line stays, whatever the run did.
+  tree.write("up/A.ZIP", "a");
   tree.mkdir("folder.bat");
   tree.write("RO.BAT", "old");
   ::chmod(tree.path("RO.BAT").c_str(), 0444);

@@ -90,10 +90,16 @@ TEST(Signals, ABreakOrHangUpDuringTheBatchFileStopsItCleanly) {
       EXPECT_EQ(ended.exitCode, 128 + signal) << ended.out << ended.err;
       board.expectNothingHalfDone();
       EXPECT_FALSE(board.tree.exists("TICK/C.ZIP.hatched")) << "no further line runs";
-      EXPECT_EQ(board.tree.read("UP/FILES.BBS"), "A.ZIP first\r\nBIG.DAT large\r\nC.ZIP last\r\n");
+      // The listing holds the lines of the uploads still there, and no other.
+      std::string listing;
+      for (const char* line : {"A.ZIP first\r\n", "BIG.DAT large\r\n", "C.ZIP last\r\n"}) {
+        if (board.tree.exists("UP/" + std::string(line).substr(0, std::string(line).find(' ')))) listing += line;
+      }
+      EXPECT_EQ(board.tree.read("UP/FILES.BBS"), listing);
+      EXPECT_NE(listing.find("C.ZIP last"), std::string::npos);
       EXPECT_FALSE(board.tree.exists("DOHATCH.BAT"));
       EXPECT_NE(ended.err.find("quild: DOHATCH.BAT was interrupted (status " + std::to_string(128 + signal) +
-                               "); C:\\UP\\FILES.BBS still lists every entry"),
+                               "); an upload it announced but did not delete yet keeps its line"),
                 std::string::npos)
           << ended.err;
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/Summary.h"
 #include "support/TempTree.h"
 #include "support/Tmux.h"
 
@@ -63,10 +64,12 @@ TEST_F(TerminalTest, TextWindowScrollsAboveAnUntouchedLastRow) {
   Tmux terminal(command("/bin/true", "printf '\\033[25;1HLAST ROW\\033[1;1H' && "));
   ASSERT_TRUE(ended());
   const auto rows = terminal.screen();
-  // Five banner lines and thirty entries from row 1: the window has scrolled
-  // twelve rows, and the cursor rests on its last row.
-  EXPECT_EQ(rows[0], "F7.ZIP        entry number 7");
-  EXPECT_EQ(rows[22], "F29.ZIP       entry number 29");
+  // Five banner lines, thirty entries and the summary on standard error from
+  // row 1: the window has scrolled thirteen rows, and the cursor rests on its
+  // last row.
+  EXPECT_EQ(rows[0], "F8.ZIP        entry number 8");
+  EXPECT_EQ(rows[21], "F29.ZIP       entry number 29");
+  EXPECT_EQ(test::summaryOf(rows[22]), "30 entries, 30 done, 0 kept");
   EXPECT_EQ(rows[23], "");
   EXPECT_EQ(rows[24], "LAST ROW");
   EXPECT_EQ(terminal.screenText().find("Hit any key"), std::string::npos);

@@ -6,10 +6,12 @@
 
 #include "support/FakeTerminal.h"
 #include "support/InProcessRun.h"
+#include "support/MockClock.h"
 #include "support/MockDisk.h"
 #include "support/MockHandles.h"
 #include "support/MockPrograms.h"
 #include "support/MockSignals.h"
+#include "support/MockSpooling.h"
 #include "support/TempTree.h"
 #include "support/TestKeyboard.h"
 
@@ -43,11 +45,13 @@ struct TerminalRun {
   ::testing::StrictMock<test::MockHandles> handles;
   ::testing::StrictMock<test::MockPrograms> programs;
   ::testing::StrictMock<test::MockSignals> signals;
+  ::testing::StrictMock<test::MockSpooling> spooling;
+  ::testing::StrictMock<test::MockClock> clock;
   std::string output;
   int statementsRun = 0;
 
   void run(const std::function<void()>& afterFirst = [] {}) {
-    RunContext context({disk, handles, screen, keyboard, programs, signals}, {}, {});
+    RunContext context({disk, handles, screen, keyboard, programs, signals, spooling, clock}, {}, {});
     runToEnd(context, [&] {
       checkBreak(context, QuildStatement::Banner);
       ++statementsRun;

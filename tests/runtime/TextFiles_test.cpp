@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <vector>
 
 #include "support/InProcessRun.h"
@@ -60,6 +62,52 @@ TEST_F(TextFilesTest, LineEndsEndMarkAndNul) {
 
 // A file whose first line end is an LF was made on Linux: every LF ends a
 // line there, and a CR only goes with the LF right after it.
+// Where each line stood in the file, its line end included: the lines'
+// bytes one after the other are the file's data, whatever ends its lines.
+TEST_F(TextFilesTest, EachLineKnowsItsBytesInTheFile) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> raw;  // each line as it stood in the file
+    std::uint64_t dataEnd;
+    bool linux;
+  } cases[] = {
+      {"abc\r\ndef", {"abc\r\n", "def"}, 8, false},
+      {"abc\r\r\nx", {"abc\r", "\r\n", "x"}, 7, false},
+      {"a\nb\r\nc\n", {"a\n", "b\r\n", "c\n"}, 7, true},
+      {std::string("a\0b\r\n", 5), {std::string("a\0b\r\n", 5)}, 5, false},
+      {"end\r", {"end\r"}, 4, false},
+      {"abc\r\n\x1ajunk after the mark\r\n", {"abc\r\n"}, 27, false},
+      {std::string(600, 'p') + "\r\nq\r\n", {std::string(600, 'p') + "\r\n", "q\r\n"}, 605, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 20)));
+    tree.write("in.txt", c.bytes);
+    files.openForReading(Text("in.txt"), Int16(1));
+    std::vector<std::string> raw;
+    while (files.atEnd(Int16(1)) == Int16(0)) {
+      const std::uint64_t start = files.position(Int16(1));
+      files.readLine(Int16(1));
+      raw.push_back(c.bytes.substr(start, files.position(Int16(1)) - start));
+    }
+    EXPECT_EQ(raw, c.raw);
+    const KeptFile kept = files.keepOpen(Int16(1));
+    EXPECT_EQ(kept.dataEnd, c.dataEnd);
+    EXPECT_EQ(kept.linuxLineEnds, c.linux);
+    EXPECT_EQ(files.nextFileNumber(), Int16(1)) << "the number is free";
+    char first = 0;
+    EXPECT_EQ(run.host().handles.readAt(kept.handle, 0, std::span(&first, 1)).count, 1u) << "the handle is open";
+    EXPECT_EQ(run.host().handles.close(kept.handle), DosError::None);
+  }
+  // What another program appends while the file is read is read as well.
+  tree.write("in.txt", "a\r\n");
+  files.openForReading(Text("in.txt"), Int16(1));
+  std::ofstream(tree.path("in.txt"), std::ios::binary | std::ios::app) << "b\r\n";
+  while (files.atEnd(Int16(1)) == Int16(0)) files.readLine(Int16(1));
+  const KeptFile kept = files.keepOpen(Int16(1));
+  EXPECT_EQ(kept.dataEnd, 6u);
+  run.host().handles.close(kept.handle);
+}
+
 TEST_F(TextFilesTest, UnixLineEnds) {
   using Lines = std::vector<std::string>;
   const struct {

@@ -23,7 +23,8 @@ InProcessRun::InProcessRun(const std::filesystem::path& root, const std::filesys
   double_ = std::make_unique<HostDouble>(*real_);
   HostDouble& host = *double_;
   context_ = std::make_unique<RunContext>(
-      RunContext::Roles{host.disk, host.handles, host.terminal, host.keyboard, host.programs, real_->signals},
+      RunContext::Roles{host.disk, host.handles, host.terminal, host.keyboard, host.programs, real_->signals,
+                        host.spooling, host.clock},
       std::move(arguments), std::move(environment));
 }
 
