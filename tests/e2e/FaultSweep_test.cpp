@@ -103,7 +103,7 @@ bool writeBackFails(const std::vector<std::string>& log, std::size_t index, DosE
   // permissions of a new listing, the closes and the look at the last byte
   // of the board's new listing (for whether a line end must come first)
   // count for nothing.
-  if (startsWith(entry, "find ") || entry == "close" || entry == "permissions") return false;
+  if (startsWith(entry, "find ") || entry == "close" || entry == "take permissions") return false;
   if (entry == "read at" && startsWith(log[index - 1], "append ")) return false;
   // A read that stops short is read on; a listing not found is made anew,
   // and where it is there after all, found again.

@@ -47,6 +47,40 @@ TEST(Run, WithoutAListing) {
   EXPECT_FALSE(tree.exists("DOHATCH.BAT"));
 }
 
+// The screen says what DOS said; standard error says where that was.
+TEST(Run, WhatWasNotFoundIsNamedByItsLinuxPath) {
+  TempTree tree;
+  const std::string root = tree.root().string();
+  const struct {
+    const char* what;
+    std::string control;  // empty: none
+    std::vector<std::string> environment;
+    std::string screen;
+    std::string error;
+  } cases[] = {
+      {"no control file", "", test::driveEnvironment(tree.root()), "Control File not found\r\n\r\n",
+       "quild: no control file QUILD.CTL: " + root + "/QUILD.CTL does not exist\n"},
+      {"no listing", "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\n", test::driveEnvironment(tree.root()), "",
+       "quild: no listing C:\\UP\\FILES.BBS: " + root + "/UP/FILES.BBS does not exist\n"},
+      {"no upload folder", "UPLOAD c:\\up\\new\r\nDOWNLOAD c:\\dl\r\n", test::driveEnvironment(tree.root()), "",
+       "quild: no listing C:\\UP\\NEW\\FILES.BBS: " + root + "/UP/NEW/FILES.BBS does not exist\n"},
+      {"C: not mapped", "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\n", {"PATH=/usr/bin:/bin"}, "",
+       "quild: no listing C:\\UP\\FILES.BBS: /UP/FILES.BBS does not exist; QUILD_DRIVE_C is not set, so C: is the "
+       "root folder\n"},
+      {"a drive not mapped", "UPLOAD d:\\up\r\nDOWNLOAD c:\\dl\r\n", test::driveEnvironment(tree.root()), "",
+       "quild: no listing D:\\UP\\FILES.BBS: drive D: is not mapped (QUILD_DRIVE_D is not set)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(tree.path("QUILD.CTL"));
+    if (!c.control.empty()) tree.write("QUILD.CTL", c.control);
+    const auto run = test::runProgram(QUILD_BINARY, {}, tree.root(), c.environment);
+    const std::string nothing = "No file listing found.  Nothing to do here.\r\nProgram terminating normaly.\r\n\r\n";
+    EXPECT_EQ(run.out, kBanner + (c.screen.empty() ? nothing : c.screen));
+    EXPECT_EQ(run.err, c.error);
+  }
+}
+
 TEST(Run, TwoUploadsMakeEightBatchLines) {
   TempTree tree;
   tree.write("quild.ctl", kControl);
