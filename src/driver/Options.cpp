@@ -18,6 +18,8 @@ std::string helpText() {
          "Turn the upload listing named in CONTROL-FILE (default QUILD.CTL) into a\n"
          "batch file that copies each upload to the download folder, announces it\n"
          "through the Hatch program and deletes it; run the batch file and delete it.\n"
+         "Afterwards the listing holds the lines of the uploads not done and the\n"
+         "entries added meanwhile, and standard error ends with a summary.\n"
          "\n"
          "      --check     check the board for the run, changing nothing: C: mapped;\n"
          "                  the upload, download and batch file folders there and\n"

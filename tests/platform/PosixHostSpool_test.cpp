@@ -180,7 +180,10 @@ TEST_F(PosixHostSpoolTest, AFileReplacesOnlyTheFileItWasMadeFor) {
   ::close(reader);
 
   // Another file at the name, or none: nothing is replaced, nothing stays.
+  // The file meant is held open, as quild holds the listing, so that no new
+  // file gets its number meanwhile.
   const FileInfo now = host.disk.inspect("C:\\UP\\FILES.BBS", false);
+  const int held = ::open(tree.path("up/FILES.BBS").c_str(), O_RDONLY | O_CLOEXEC);
   std::filesystem::remove(tree.path("up/FILES.BBS"));
   for (const bool another : {false, true}) {
     SCOPED_TRACE(another ? "another file there" : "nothing there");
@@ -201,6 +204,7 @@ TEST_F(PosixHostSpoolTest, AFileReplacesOnlyTheFileItWasMadeFor) {
       EXPECT_EQ(tree.read("up/files.bbs"), "the board's new listing\r\n");
     }
   }
+  ::close(held);
 }
 
 TEST_F(PosixHostSpoolTest, AFolderIsSyncedAndAFileTakesAnothersPermissions) {
