@@ -36,7 +36,9 @@ class BoardCheck {
     found_ = true;
     run_.host.terminal.writeError("quild: " + line + "\n");
   }
-  void problem(const std::string& statement, const std::string& what) { problem(control_ + ": " + statement + ": " + what); }
+  void problem(const std::string& statement, const std::string& what) {
+    problem(control_ + ": " + statement + ": " + what);
+  }
 
   // A folder as the statement gives it: "UPLOAD C:\UP", the "\" the reader
   // added left out.
@@ -73,7 +75,8 @@ class BoardCheck {
     // The interpreter reads a batch file itself, and starts any other.
     const platform::Permissions allowed = run_.host.disk.permissions(found->hostPath);
     if (!(found->batch ? allowed.mayRead : allowed.maySearch)) {
-      return problem(statement, found->hostPath + (found->batch ? " may not be read" : " may not be run") + " by this user");
+      return problem(statement,
+                     found->hostPath + (found->batch ? " may not be read" : " may not be run") + " by this user");
     }
     if (!found->batch && run_.host.programs.isQuildHatch(found->hostPath)) checkQuildHatch(statement, found->hostPath);
   }
@@ -91,7 +94,8 @@ class BoardCheck {
     const std::string_view folder = platform::folderPart(program);
     if (folder.empty()) return "in the current folder or on PATH";
     const std::string name(folder);
-    if (run_.host.disk.inspect(name, true).kind == platform::FileKind::Folder) return "in " + hostPathOf(run_.host.disk, name);
+    if (run_.host.disk.inspect(name, true).kind == platform::FileKind::Folder)
+      return "in " + hostPathOf(run_.host.disk, name);
     return "in " + name + ": " + notThereText(run_.host.disk, name);
   }
 
@@ -106,7 +110,8 @@ class BoardCheck {
     if (ran.error != DosError::None) {
       return problem(statement, path + " could not be started (" + std::string(reasonText(ran.error)) + ")");
     }
-    if (ran.signal != 0) return problem(statement, "quild-hatch --check was ended by signal " + std::to_string(ran.signal));
+    if (ran.signal != 0)
+      return problem(statement, "quild-hatch --check was ended by signal " + std::to_string(ran.signal));
     if (ran.exitCode == 1) found_ = true;
     if (ran.exitCode > 1) problem(statement, "quild-hatch --check ended with status " + std::to_string(ran.exitCode));
   }

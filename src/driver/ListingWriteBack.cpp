@@ -178,8 +178,10 @@ DosError ListingWriteBack::appendTo(const std::string& bytes) {
 
 void ListingWriteBack::reportFailure(std::string_view what, DosError error, const std::string& bytes) {
   // A read that found fewer bytes than were there: the file was cut short.
-  const std::string reason = error == DosError::None ? "it was cut short during the run" : std::string(reasonText(error));
-  std::string said = "quild: " + shown_ + ": " + std::string(what) + " (" + hostPathOf(host_.disk, name_) + ": " + reason + ")";
+  const std::string reason =
+      error == DosError::None ? "it was cut short during the run" : std::string(reasonText(error));
+  std::string said =
+      "quild: " + shown_ + ": " + std::string(what) + " (" + hostPathOf(host_.disk, name_) + ": " + reason + ")";
   if (bytes.empty()) {
     said += '\n';
   } else {

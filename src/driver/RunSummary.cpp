@@ -23,12 +23,13 @@ std::string whereTheyAre(const ListingOutcome& outcome, std::string_view listing
     text += kept == 1 ? "), its line" : "), their lines";
     text += outcome.failed ? " could not be put back in " : (kept == 1 ? " is back in " : " are back in ");
     text += listing;
-    if (outcome.added) text += outcome.failed ? ", nor the lines added during the run" : ", with the lines added during the run";
+    if (outcome.added)
+      text += outcome.failed ? ", nor the lines added during the run" : ", with the lines added during the run";
     return text;
   }
   if (outcome.added) {
-    return std::string("; the lines added during the run") + (outcome.failed ? " could not be put back in " : " are back in ") +
-           std::string(listing);
+    return std::string("; the lines added during the run") +
+           (outcome.failed ? " could not be put back in " : " are back in ") + std::string(listing);
   }
   if (outcome.failed) return "; " + std::string(listing) + " could not be brought up to date";
   return text;
@@ -58,7 +59,8 @@ std::string runSummary(std::int64_t unixTime, const ListingOutcome& outcome, std
 }
 
 std::string dryRunSummary(std::int64_t unixTime, std::size_t entries, std::string_view batch) {
-  return heading(unixTime) + counted(entries, "entry", "entries") + " in " + std::string(batch) + ", not run (--dry-run)\n";
+  return heading(unixTime) + counted(entries, "entry", "entries") + " in " + std::string(batch) +
+         ", not run (--dry-run)\n";
 }
 
 }  // namespace quild

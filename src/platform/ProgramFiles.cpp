@@ -48,7 +48,8 @@ std::string joined(const Folder& folder, std::string_view name) {
 std::optional<ProgramFile> searchFolder(const Folder& folder, const std::vector<std::string>& names, Disk& disk) {
   for (const auto& name : names) {
     const FileInfo found = disk.inspect(joined(folder, name), true);
-    if (found.error == DosError::None && found.kind == FileKind::File) return ProgramFile{found.path, isBatchName(name)};
+    if (found.error == DosError::None && found.kind == FileKind::File)
+      return ProgramFile{found.path, isBatchName(name)};
   }
   return std::nullopt;
 }

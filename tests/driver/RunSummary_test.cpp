@@ -26,17 +26,20 @@ TEST(RunSummary, WhatWasDoneAndWhereTheKeptLinesAre) {
       {{2, {}, true, false}, "2 entries, 2 done, 0 kept; the lines added during the run are back in C:\\UP\\FILES.BBS"},
       {{2, {"A.ZIP"}, true, false},
        "2 entries, 1 done, 1 kept (A.ZIP), its line is back in C:\\UP\\FILES.BBS, with the lines added during the run"},
-      {{2, {"A.ZIP"}, false, true}, "2 entries, 1 done, 1 kept (A.ZIP), its line could not be put back in C:\\UP\\FILES.BBS"},
+      {{2, {"A.ZIP"}, false, true},
+       "2 entries, 1 done, 1 kept (A.ZIP), its line could not be put back in C:\\UP\\FILES.BBS"},
       {{2, {"A.ZIP"}, true, true},
        "2 entries, 1 done, 1 kept (A.ZIP), its line could not be put back in C:\\UP\\FILES.BBS, nor the lines added "
        "during the run"},
-      {{2, {}, true, true}, "2 entries, 2 done, 0 kept; the lines added during the run could not be put back in C:\\UP\\FILES.BBS"},
+      {{2, {}, true, true},
+       "2 entries, 2 done, 0 kept; the lines added during the run could not be put back in C:\\UP\\FILES.BBS"},
       {{2, {}, false, true}, "2 entries, 2 done, 0 kept; C:\\UP\\FILES.BBS could not be brought up to date"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(runSummary(1798081212, c.outcome, listing), "quild: 2026-12-24 03:00:12 UTC: " + c.line + "\n");
   }
-  EXPECT_EQ(dryRunSummary(0, 1, "DOHATCH.BAT"), "quild: 1970-01-01 00:00:00 UTC: 1 entry in DOHATCH.BAT, not run (--dry-run)\n");
+  EXPECT_EQ(dryRunSummary(0, 1, "DOHATCH.BAT"),
+            "quild: 1970-01-01 00:00:00 UTC: 1 entry in DOHATCH.BAT, not run (--dry-run)\n");
 }
 
 }  // namespace

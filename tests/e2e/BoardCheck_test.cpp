@@ -67,31 +67,56 @@ TEST_F(BoardCheckTest, EachCauseIsOneLineNamingItsStatement) {
     std::string lines;
   } cases[] = {
       {"all is well", [](const TempTree&) {}, false, {}, ""},
-      {"no upload folder", [](const TempTree& t) { fs::remove_all(t.path("UP")); }, false, {},
+      {"no upload folder",
+       [](const TempTree& t) { fs::remove_all(t.path("UP")); },
+       false,
+       {},
        "quild: QUILD.CTL: UPLOAD C:\\UP: " + root + "/UP does not exist\n"},
-      {"a download folder this user may not write", [](const TempTree&) {}, true, {},
+      {"a download folder this user may not write",
+       [](const TempTree&) {},
+       true,
+       {},
        "quild: QUILD.CTL: DOWNLOAD C:\\DL: this user may not make and delete files in " + root + "/DL\n"},
       {"a file in the download folder's place",
        [](const TempTree& t) {
          fs::remove(t.path("DL"));
          t.write("DL", "x");
        },
-       false, {}, "quild: QUILD.CTL: DOWNLOAD C:\\DL: " + root + "/DL is not a folder\n"},
-      {"no Hatch program", [](const TempTree& t) { fs::remove(t.path("TICK/HATCH")); }, false, {},
+       false,
+       {},
+       "quild: QUILD.CTL: DOWNLOAD C:\\DL: " + root + "/DL is not a folder\n"},
+      {"no Hatch program",
+       [](const TempTree& t) { fs::remove(t.path("TICK/HATCH")); },
+       false,
+       {},
        "quild: QUILD.CTL: HATCH-LOCATION C:\\TICK\\HATCH: no program HATCH.COM, HATCH.EXE, HATCH.BAT or HATCH in " +
            root + "/TICK\n"},
       {"a Hatch program that may not be run",
        [](const TempTree& t) { fs::permissions(t.path("TICK/HATCH"), fs::perms::owner_read | fs::perms::owner_write); },
-       false, {}, "quild: QUILD.CTL: HATCH-LOCATION C:\\TICK\\HATCH: " + root + "/TICK/HATCH may not be run by this user\n"},
-      {"no Hatch folder", [](const TempTree& t) { fs::remove_all(t.path("TICK")); }, false, {},
+       false,
+       {},
+       "quild: QUILD.CTL: HATCH-LOCATION C:\\TICK\\HATCH: " + root + "/TICK/HATCH may not be run by this user\n"},
+      {"no Hatch folder",
+       [](const TempTree& t) { fs::remove_all(t.path("TICK")); },
+       false,
+       {},
        "quild: QUILD.CTL: HATCH-LOCATION C:\\TICK\\HATCH: no program HATCH.COM, HATCH.EXE, HATCH.BAT or HATCH in "
-       "C:\\TICK\\: " + root + "/TICK does not exist\n"},
-      {"no HATCH-LOCATION", [](const TempTree& t) { t.write("QUILD.CTL", "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\n"); }, false,
-       {}, "quild: QUILD.CTL: HATCH-LOCATION: not given, so no Hatch line names a program to run\n"},
+       "C:\\TICK\\: " +
+           root + "/TICK does not exist\n"},
+      {"no HATCH-LOCATION",
+       [](const TempTree& t) { t.write("QUILD.CTL", "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\n"); },
+       false,
+       {},
+       "quild: QUILD.CTL: HATCH-LOCATION: not given, so no Hatch line names a program to run\n"},
       {"the batch file in a missing folder",
-       [](const TempTree& t) { t.write("QUILD.CTL", kControl + "HATCH-BAT c:\\run\\dohatch.bat\r\n"); }, false, {},
+       [](const TempTree& t) { t.write("QUILD.CTL", kControl + "HATCH-BAT c:\\run\\dohatch.bat\r\n"); },
+       false,
+       {},
        "quild: QUILD.CTL: HATCH-BAT C:\\RUN\\DOHATCH.BAT: " + root + "/RUN does not exist\n"},
-      {"C: not mapped", [](const TempTree&) {}, false, {"PATH=/usr/bin:/bin"},
+      {"C: not mapped",
+       [](const TempTree&) {},
+       false,
+       {"PATH=/usr/bin:/bin"},
        "quild: QUILD_DRIVE_C: not set, so C: is the root folder / (set QUILD_DRIVE_C=/ where that is meant)\n"
        "quild: QUILD.CTL: UPLOAD C:\\UP: /UP does not exist; QUILD_DRIVE_C is not set, so C: is the root folder\n"
        "quild: QUILD.CTL: DOWNLOAD C:\\DL: /DL does not exist; QUILD_DRIVE_C is not set, so C: is the root folder\n"
@@ -115,8 +140,9 @@ TEST_F(BoardCheckTest, EachCauseIsOneLineNamingItsStatement) {
     const auto run = user ? user->run(program, {"--check"}, tree.root(), environment) : check(environment);
     EXPECT_EQ(run.err, c.lines);
     EXPECT_EQ(run.exitCode, c.lines.empty() ? 0 : 1);
-    EXPECT_EQ(run.out, test::kBanner + (c.lines.empty() ? "QUILD.CTL checked: nothing to fix.\r\n"
-                                                        : "QUILD.CTL checked: see standard error for what to fix.\r\n"));
+    EXPECT_EQ(run.out,
+              test::kBanner + (c.lines.empty() ? "QUILD.CTL checked: nothing to fix.\r\n"
+                                               : "QUILD.CTL checked: see standard error for what to fix.\r\n"));
     EXPECT_EQ(treeOf(tree.root()), before) << "nothing made, removed or changed";
   }
 }
@@ -126,16 +152,21 @@ TEST_F(BoardCheckTest, EachCauseIsOneLineNamingItsStatement) {
 TEST_F(BoardCheckTest, QuildHatchChecksTheAreaTheHatchLinesName) {
   for (const int status : {0, 1, 2}) {
     SCOPED_TRACE(status);
-    tree.writeProgram("OTHER/quild-hatch", "#!/bin/sh\necho \"$@\" > " + tree.path("OTHER/ARGS").string() + "\n"
-                                           "[ " + std::to_string(status) + " = 0 ] || echo 'quild-hatch: its problem' >&2\n"
-                                           "exit " + std::to_string(status) + "\n");
+    tree.writeProgram("OTHER/quild-hatch", "#!/bin/sh\necho \"$@\" > " + tree.path("OTHER/ARGS").string() +
+                                               "\n"
+                                               "[ " +
+                                               std::to_string(status) +
+                                               " = 0 ] || echo 'quild-hatch: its problem' >&2\n"
+                                               "exit " +
+                                               std::to_string(status) + "\n");
     fs::remove(tree.path("TICK/HATCH"));
     fs::create_symlink(tree.path("OTHER/quild-hatch"), tree.path("TICK/HATCH"));
     const auto run = check(test::driveEnvironment(tree.root()));
     EXPECT_EQ(tree.read("OTHER/ARGS"), "--check /cC:\\TICK\\HATCH.CFG /aNEWFILES\n");
     EXPECT_EQ(run.exitCode, status == 0 ? 0 : 1);
     std::string lines = status == 0 ? "" : "quild-hatch: its problem\n";
-    if (status == 2) lines += "quild: QUILD.CTL: HATCH-LOCATION C:\\TICK\\HATCH: quild-hatch --check ended with status 2\n";
+    if (status == 2)
+      lines += "quild: QUILD.CTL: HATCH-LOCATION C:\\TICK\\HATCH: quild-hatch --check ended with status 2\n";
     EXPECT_EQ(run.err, lines);
   }
   // A program of another name is not asked.

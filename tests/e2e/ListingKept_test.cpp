@@ -25,7 +25,8 @@ using test::TempTree;
 class ListingKeptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tree.write("QUILD.CTL", "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nHATCH-LOCATION c:\\tick\\hatch\r\nECHO-OFF @ECHO OFF\r\n");
+    tree.write("QUILD.CTL",
+               "UPLOAD c:\\up\r\nDOWNLOAD c:\\dl\r\nHATCH-LOCATION c:\\tick\\hatch\r\nECHO-OFF @ECHO OFF\r\n");
     for (const char* name : {"GAME.ZIP", "TOOL.ARJ", "DOC.TXT"}) tree.write(std::string("UP/") + name, name);
     tree.mkdir("DL");
     hatch("");
@@ -76,8 +77,8 @@ TEST_F(ListingKeptTest, TheListingKeepsExactlyTheLinesOfTheUploadsStillThere) {
        "GAME.ZIP A fine game\nTOOL.ARJ Tools\nDOC.TXT Docs\n",
        "3 entries, 0 done, 3 kept (GAME.ZIP, TOOL.ARJ, DOC.TXT), their lines are back in C:\\UP\\FILES.BBS", 0},
       {"an interpreter that deletes every upload and the listing",
-       "GAME.ZIP A fine game\r\nTOOL.ARJ Tools\r\nDOC.TXT\r\n", false, "rm -f UP/*\n", "",
-       "3 entries, 3 done, 0 kept", 0},
+       "GAME.ZIP A fine game\r\nTOOL.ARJ Tools\r\nDOC.TXT\r\n", false, "rm -f UP/*\n", "", "3 entries, 3 done, 0 kept",
+       0},
       {"the bundled interpreter, the Hatch program failing for one upload, DOS line ends",
        "GAME.ZIP A fine game\r\nTOOL.ARJ  Tools,\tfresh\r\nDOC.TXT\r\n", true, "", "TOOL.ARJ  Tools,\tfresh\r\n",
        "3 entries, 2 done, 1 kept (TOOL.ARJ), its line is back in C:\\UP\\FILES.BBS", 3},
@@ -107,8 +108,9 @@ TEST_F(ListingKeptTest, TheListingKeepsExactlyTheLinesOfTheUploadsStillThere) {
 // listing after it.
 TEST_F(ListingKeptTest, EntriesTheBoardAddsDuringTheRunStay) {
   tree.write("UP/FILES.BBS", "GAME.ZIP A fine game\r\nTOOL.ARJ Tools\r\nDOC.TXT Docs\r\n");
-  hatch("if [ \"$1\" = /fTOOL.ARJ ]; then printf 'new' > \"$UP/NEW1.ZIP\";"
-        " printf 'NEW1.ZIP The first new upload\\r\\n' >> \"$UP/FILES.BBS\"; exit 1; fi\n");
+  hatch(
+      "if [ \"$1\" = /fTOOL.ARJ ]; then printf 'new' > \"$UP/NEW1.ZIP\";"
+      " printf 'NEW1.ZIP The first new upload\\r\\n' >> \"$UP/FILES.BBS\"; exit 1; fi\n");
   const auto run = quild({around(QUILD_COMMAND_BINARY,
                                  "printf 'newer' > UP/NEW2.ZIP\n"
                                  "printf 'NEW2.ZIP The second, after the DEL\\r\\n' >> UP/FILES.BBS\nexit $status\n")});
@@ -167,7 +169,8 @@ TEST_F(ListingKeptTest, LinesThatCannotGoBackAreReported) {
                          tree.path("UP/FILES.BBS").string() + ": access denied); here they are:\nTOOL.ARJ Tools\r\n"),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(test::summaryOf(run.err), "2 entries, 1 done, 1 kept (TOOL.ARJ), its line could not be put back in C:\\UP\\FILES.BBS");
+  EXPECT_EQ(test::summaryOf(run.err),
+            "2 entries, 1 done, 1 kept (TOOL.ARJ), its line could not be put back in C:\\UP\\FILES.BBS");
   EXPECT_EQ(tree.read("UP/TOOL.ARJ"), "TOOL.ARJ");
   EXPECT_FALSE(tree.exists("UP/FILES.BBS"));
 }

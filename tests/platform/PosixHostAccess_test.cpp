@@ -97,7 +97,7 @@ TEST_F(PosixHostAccessTest, QuildHatchIsKnownByTheFileItsLinksLeadTo) {
     const char* file;
     bool hatch;
   } cases[] = {
-      {"TICK/HATCH", true}, {"TICK/AGAIN", true}, {"TICK/STANDIN", true},
+      {"TICK/HATCH", true}, {"TICK/AGAIN", true},   {"TICK/STANDIN", true},
       {"TICK/COPY", false}, {"TICK/SCRIPT", false}, {"TICK/NONE", false},
   };
   for (const auto& c : cases) EXPECT_EQ(host.programs.isQuildHatch(tree.path(c.file).string()), c.hatch) << c.file;
