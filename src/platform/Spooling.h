@@ -6,8 +6,9 @@
 
 namespace quild::platform {
 
-// What a program needs that queues files for a mailer. What these calls make
-// is for this user and its group only (files 0660, folders 0770, less the
+// What a program needs that makes files other programs take up: a mailer the
+// queued files, the board its listing again. What these calls make is for
+// this user and its group only (files 0660, folders 0770, less the
 // umask): a mailer that shares the group takes it on, and nobody else reads
 // the passwords it may hold. A name is taken as an open takes it, so an
 // entry of the same name in another letter case is that entry.
