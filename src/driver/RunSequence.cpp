@@ -115,19 +115,68 @@ void RunSequence::checkBatchFile() {
   if (now.kind != platform::FileKind::File || now.id != batchFile_) raise(Error::PathFileAccessError);
 }
 
+// --check and --dry-run look at the board first: the status that says
+// whether something is wrong. --check ends there.
+int RunSequence::checkBoard() {
+  if (mode_ == RunMode::Run) return kDone;
+  const bool problems = findProblems(run_, settings_, controlFileName(run_));
+  if (mode_ == RunMode::Check) {
+    run_.console.printText({controlFileName(run_).view(), problems ? " checked: see standard error for what to fix."
+                                                                   : " checked: nothing to fix."});
+    run_.console.endLine();
+    endRun(problems ? kStopped : kDone);
+  }
+  return problems ? kStopped : kDone;
+}
+
+void RunSequence::endDryRun(const ListingLedger& ledger, int status) {
+  listing_.reset();
+  run_.console.printText({settings_.batchName.view(), " written and not run (--dry-run)."});
+  run_.console.endLine();
+  run_.host.terminal.writeError(dryRunSummary(run_.host.clock.unixTime(), ledger.entries(), settings_.batchName.view()));
+  endRun(status);
+}
+
+// Once the interpreter has returned: the listing gets back what was not
+// done, and the summary says so. Whether lines could not go back.
+bool RunSequence::putListingBack(const ListingLedger& ledger) {
+  const UploadNames after =
+      UploadNames::read(run_.host.disk, settings_.uploadDir, settings_.listName, UploadNames::Listing::Maybe);
+  ListingOutcome outcome = listing_->restore(ledger.kept(after));
+  listing_.reset();
+  outcome.entries = ledger.entries();
+  run_.host.terminal.writeError(runSummary(run_.host.clock.unixTime(), outcome, listingName()));
+  return outcome.failed;
+}
+
+int RunSequence::runBatchFile(const ListingLedger& ledger) {
+  checkBreak(run_, QuildStatement::RunBatchFile);
+  checkBatchFile();
+  int status = kDone;
+  bool keptLinesLost = false;
+  {
+    // From the hand-off until the batch file is gone, a hang-up or a break
+    // is only held, so that the batch file never outlives the run and the
+    // listing gets back what was not done.
+    const HeldStops held(run_.host.signals);
+    const platform::ProgramResult ran =
+        runBatch(run_, settings_.batchName, [&] { keptLinesLost = putListingBack(ledger); });
+    checkBreak(run_, QuildStatement::RemoveBatchFile);
+    removeFile(run_, settings_.batchName);
+    status = statusAfter(ran, run_.host.signals.heldSignal());
+  }
+  if (status > 128) reportInterruption(status);
+  // Lines that could not go back are a night's failure even when every
+  // command succeeded; a signal's status says more.
+  return keptLinesLost && status < 128 ? kStopped : status;
+}
+
 void RunSequence::execute() {
   checkBreak(run_, QuildStatement::Banner);
   printBanner();
   checkBreak(run_, QuildStatement::ReadControlFile);
   readControlFile(run_, words_, settings_);
-  const bool problems = mode_ != RunMode::Run && findProblems(run_, settings_, controlFileName(run_));
-  const int checked = problems ? kStopped : kDone;
-  if (mode_ == RunMode::Check) {
-    run_.console.printText({controlFileName(run_).view(), problems ? " checked: see standard error for what to fix."
-                                                                   : " checked: nothing to fix."});
-    run_.console.endLine();
-    endRun(checked);
-  }
+  const int checked = checkBoard();
   checkBreak(run_, QuildStatement::ProbeListing);
   Int16 found;
   fileExists(run_.host.disk, run_.host.handles, concat(concat(settings_.uploadDir, settings_.listName), charText(Int16(0))),
@@ -145,39 +194,8 @@ void RunSequence::execute() {
   ListingLedger ledger(
       UploadNames::read(run_.host.disk, settings_.uploadDir, settings_.listName, UploadNames::Listing::There));
   writeBatchFile(ledger);
-  if (mode_ == RunMode::DryRun) {
-    listing_.reset();
-    run_.console.printText({settings_.batchName.view(), " written and not run (--dry-run)."});
-    run_.console.endLine();
-    run_.host.terminal.writeError(dryRunSummary(run_.host.clock.unixTime(), ledger.entries(), settings_.batchName.view()));
-    endRun(checked);
-  }
-  checkBreak(run_, QuildStatement::RunBatchFile);
-  checkBatchFile();
-  int status = kDone;
-  bool keptLinesLost = false;
-  {
-    // From the hand-off until the batch file is gone, a hang-up or a break
-    // is only held, so that the batch file never outlives the run and the
-    // listing gets back what was not done.
-    const HeldStops held(run_.host.signals);
-    const platform::ProgramResult ran = runBatch(run_, settings_.batchName, [&] {
-      ListingOutcome outcome =
-          listing_->restore(ledger.kept(UploadNames::read(run_.host.disk, settings_.uploadDir, settings_.listName,
-                                                          UploadNames::Listing::Maybe)));
-      listing_.reset();
-      outcome.entries = ledger.entries();
-      keptLinesLost = outcome.failed;
-      run_.host.terminal.writeError(runSummary(run_.host.clock.unixTime(), outcome, listingName()));
-    });
-    checkBreak(run_, QuildStatement::RemoveBatchFile);
-    removeFile(run_, settings_.batchName);
-    status = statusAfter(ran, run_.host.signals.heldSignal());
-  }
-  if (status > 128) reportInterruption(status);
-  // Lines that could not go back are a night's failure even when every
-  // command succeeded; a signal's status says more.
-  if (keptLinesLost && status < 128) status = kStopped;
+  if (mode_ == RunMode::DryRun) endDryRun(ledger, checked);
+  const int status = runBatchFile(ledger);
   checkBreak(run_, QuildStatement::EndRun);
   endRun(status);
 }

@@ -23,9 +23,13 @@ class RunSequence {
 
  private:
   void printBanner();
+  int checkBoard();
   void reportNoListing();
   void writeBatchFile(ListingLedger& ledger);
+  [[noreturn]] void endDryRun(const ListingLedger& ledger, int status);
   void checkBatchFile();
+  int runBatchFile(const ListingLedger& ledger);
+  bool putListingBack(const ListingLedger& ledger);
   static int statusAfter(const platform::ProgramResult& ran, int noted);
   void reportInterruption(int status);
   std::string listingName() const;
