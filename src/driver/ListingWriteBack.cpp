@@ -110,6 +110,9 @@ DosError ListingWriteBack::place(const std::string& bytes, bool& tookOldPlace) {
       if (now.readOnly) return DosError::AccessDenied;
       tookOldPlace = true;
       if (bytes.empty()) {
+        // As its batch line would have; the look above and this are two
+        // steps, which only a program that replaces the listing in between
+        // could come between.
         const DosError removed = host_.disk.remove(name_);
         return removed != DosError::None ? removed : host_.spooling.syncFolderOf(name_);
       }
