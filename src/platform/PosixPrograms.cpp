@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Spawn.h"
 
 namespace quild::platform {
 
@@ -31,7 +30,8 @@ ProgramResult PosixPrograms::runProgram(std::string_view program, const std::vec
   if (target.device) return {DosError::AccessDenied};
   std::vector<std::string> words{target.path};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return spawnAndWait(target.path, std::move(words), environment, handles);
+  if (!attributes_) attributes_ = std::make_unique<const SpawnAttributes>();
+  return spawnAndWait(target.path, std::move(words), environment, handles, *attributes_);
 }
 
 std::string PosixPrograms::bundledInterpreter() { return besideUs("quild-command"); }

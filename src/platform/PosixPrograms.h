@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/NameMapper.h"
 #include "platform/Programs.h"
+#include "platform/Spawn.h"
 
 namespace quild::platform {
 
@@ -18,6 +21,7 @@ class PosixPrograms final : public Programs {
 
  private:
   NameMapper& names_;
+  std::unique_ptr<const SpawnAttributes> attributes_;  // made at the first start
 };
 
 }  // namespace quild::platform

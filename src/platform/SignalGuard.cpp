@@ -143,8 +143,18 @@ void SignalGuard::restoreMode() {
 sigset_t SignalGuard::defaultsForChild() const {
   sigset_t defaults;
   ::sigemptyset(&defaults);
-  for (const int signal : kTracked) {
-    if (known_[signal] && !ignoredAtStart(signal)) ::sigaddset(&defaults, signal);
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (signal == SIGKILL || signal == SIGSTOP) continue;
+    bool ignored = false;
+    if (signal < kSignals && known_[signal]) {
+      ignored = ignoredAtStart(signal);
+    } else {
+      // Never changed here: as it is now, it was at start.
+      struct sigaction now {};
+      ignored = ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+    }
+    // The C library's own signals are refused, and left to it.
+    if (!ignored) ::sigaddset(&defaults, signal);
   }
   return defaults;
 }

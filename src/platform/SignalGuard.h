@@ -61,8 +61,9 @@ class SignalGuard {
   // The screen's scroll region and autowrap are the program's, or are back.
   void screenChanged(bool changed) { screenChanged_ = changed ? 1 : 0; }
 
-  // The signals a started program must get back at their default: those that
-  // were not ignored at start but are caught or ignored here now.
+  // The signals a started program gets at their default: every one that
+  // can be caught but those ignored at start, which stay ignored. Asks the
+  // kernel about each signal the guard does not track.
   sigset_t defaultsForChild() const;
 
  private:

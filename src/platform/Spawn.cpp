@@ -32,28 +32,6 @@ class HeldForTheWait {
   const bool held_ = SignalGuard::instance().holding().has_value();
 };
 
-class SpawnAttributes {
- public:
-  SpawnAttributes() {
-    ::posix_spawnattr_init(&attributes_);
-    // What we catch or ignore is the program's default again; what we were
-    // started with ignored stays ignored.
-    const sigset_t defaults = SignalGuard::instance().defaultsForChild();
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    ::posix_spawnattr_setsigmask(&attributes_, &none);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
-
 class FileActions {
  public:
   explicit FileActions(StandardHandles handles) {
@@ -72,8 +50,23 @@ class FileActions {
 
 }  // namespace
 
+SpawnAttributes::SpawnAttributes() {
+  ::posix_spawnattr_init(&attributes_);
+  // Each signal named here is set to its default in the program with one
+  // call; any other is first asked about, then set: so all are named.
+  const sigset_t defaults = SignalGuard::instance().defaultsForChild();
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+  ::posix_spawnattr_setsigmask(&attributes_, &none);
+  ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+SpawnAttributes::~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+
 ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arguments,
-                           std::vector<std::string> environment, StandardHandles handles) {
+                           std::vector<std::string> environment, StandardHandles handles,
+                           const SpawnAttributes& attributes) {
   std::vector<char*> argv;
   for (auto& word : arguments) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -82,7 +75,6 @@ ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arg
   envp.push_back(nullptr);
 
   const HeldForTheWait held;
-  const SpawnAttributes attributes;
   const FileActions actions(handles);
   pid_t child = 0;
   const int failed = ::posix_spawn(&child, path.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <string>
@@ -91,6 +94,38 @@ TEST(CommandProgramTest, ShellSyntaxArrivesAsPlainArguments) {
   EXPECT_EQ(tree.read("ARGS.TXT"), "$(touch\npwned)\n`touch\npwned2`\na;touch\npwned3\n&\ntouch\npwned4\n&&\n");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.tree().root())) {
     EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos) << entry.path();
+  }
+}
+
+// The standard signals (1 to 31) in the mask `field` ("SigIgn", "SigBlk",
+// "SigCgt") of a /proc/<pid>/status; the C library keeps two of the others
+// for itself.
+std::uint64_t signalsIn(const std::string& status, const std::string& field) {
+  const auto at = status.find(field + ":");
+  if (at == std::string::npos) return ~std::uint64_t{0};
+  return std::stoull(status.substr(at + field.size() + 1), nullptr, 16) & 0x7fffffffu;
+}
+
+std::uint64_t bitOf(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+// A program starts as it would from a shell: no signal blocked, none caught,
+// and only those ignored that quild-command was started with ignored, though
+// quild-command itself catches and ignores others.
+TEST(CommandProgramTest, AProgramGetsTheSignalsAsTheInterpreterWasGivenThem) {
+  CommandTree tree;
+  tree.mkdir("bin");
+  std::filesystem::create_symlink("/bin/cat", tree.tree().path("bin/cat"));
+  const std::uint64_t ignoredHere = signalsIn(readFile("/proc/self/status"), "SigIgn");
+  for (const bool ignoring : {false, true}) {
+    SCOPED_TRACE(ignoring ? "started with SIGHUP and SIGUSR1 ignored" : "started with nothing ignored but ours");
+    const std::string traps = ignoring ? "trap '' HUP USR1; " : "";
+    const ProgramOutput result =
+        runProgram("/bin/sh", {"-c", traps + "exec \"$0\" /C 'C:\\BIN\\CAT /proc/self/status'", QUILD_COMMAND_BINARY},
+                   tree.tree().root(), driveEnvironment(tree.tree().root()));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(signalsIn(result.out, "SigIgn"), ignoredHere | (ignoring ? bitOf(SIGHUP) | bitOf(SIGUSR1) : 0));
+    EXPECT_EQ(signalsIn(result.out, "SigBlk"), 0u);
+    EXPECT_EQ(signalsIn(result.out, "SigCgt"), 0u);
   }
 }
 
