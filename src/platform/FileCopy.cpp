@@ -201,14 +201,19 @@ void removeStaleCopies(int folder) {
 CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep, const EntryNow& entryNow) {
   struct stat from;
   if (::fstat(source, &from) != 0) return {CopyFailure::ReadFailed, {}};
-  const Descriptor folder(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid()) return {errno == ENOENT || errno == ENOTDIR ? CopyFailure::PathNotFound : CopyFailure::CreateFailed, {}};
+  // The folder the target's name was found in, held open; or found again by
+  // its path.
+  const Descriptor opened(target.open ? -1 : ::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!target.open && !opened.valid()) {
+    return {errno == ENOENT || errno == ENOTDIR ? CopyFailure::PathNotFound : CopyFailure::CreateFailed, {}};
+  }
+  const int folder = target.open ? target.open->fd.get() : opened.get();
   bool replacing = false;
-  if (const CopyFailure refused = checkTarget(folder.get(), target.entry, from, keep, replacing);
+  if (const CopyFailure refused = checkTarget(folder, target.entry, from, keep, replacing);
       refused != CopyFailure::None) {
     return {refused, {}};
   }
-  PartCopy copy(folder.get(), from.st_mode & 0777);
+  PartCopy copy(folder, from.st_mode & 0777);
   if (!copy.valid()) return {writeFailure(copy.error()), {}};
   if (const CopyFailure poured = pourWithHoles(source, copy.fd(), from.st_size); poured != CopyFailure::None) {
     return {poured, {}};
@@ -224,7 +229,7 @@ CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileI
   // letter case, while the copy was made: what is there now is replaced,
   // never joined by a second spelling.
   const std::string entry = entryNow().value_or(target.entry);
-  if (const CopyFailure refused = checkTarget(folder.get(), entry, from, keep, replacing);
+  if (const CopyFailure refused = checkTarget(folder, entry, from, keep, replacing);
       refused != CopyFailure::None) {
     return {refused, {}};
   }
@@ -232,8 +237,10 @@ CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileI
   const FileId id = idOfDescriptor(copy.fd());
   // A folder that cannot be opened for reading cannot be synced either, and
   // does not fail the copy; a sync that fails does.
-  const Descriptor synced(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (synced.valid() && ::fsync(synced.get()) != 0 && errno != EINVAL) return {writeFailure(errno), {}};
+  const bool readable = target.open && target.open->readable;
+  const Descriptor reopened(readable ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int synced = readable ? folder : reopened.get();
+  if (synced >= 0 && ::fsync(synced) != 0 && errno != EINVAL) return {writeFailure(errno), {}};
   return {CopyFailure::None, id};
 }
 

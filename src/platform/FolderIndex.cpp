@@ -1,19 +1,15 @@
 #include "platform/FolderIndex.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "platform/DosNames.h"
-#include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
+#include "platform/FolderListing.h"
 
 namespace quild::platform {
 
@@ -21,53 +17,16 @@ namespace {
 
 // Below this many entries a folder is read again at little cost.
 constexpr std::size_t kWorthIndexing = 256;
+// A folder whose listing takes more than one block holds a few hundred
+// entries or more (or did once: a folder's listing does not shrink), so it
+// is watched before it is read; a smaller one is read first and watched only
+// when it holds enough entries after all.
+constexpr off_t kOneBlock = 4096;
 // The folders indexed at a time: a run's upload and download folders, its
 // board's and its own, and a few to spare.
 constexpr std::size_t kFoldersIndexed = 8;
-
-// File systems whose every change this machine's kernel makes, and so notes:
-// not a network or FUSE one, which other machines or a daemon change unseen.
-bool changedOnlyHere(int folder) {
-  struct statfs info;
-  if (::fstatfs(folder, &info) != 0) return false;
-  switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-    case REISERFS_SUPER_MAGIC:
-    case 0x3153464aUL:  // JFS
-    case 0x2fc12fc1UL:  // ZFS
-    case 0xca451a4eUL:  // bcachefs
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Calls `take` with the name of every entry of the open folder `folder` but
-// "." and "..".
-template <typename Take>
-bool listEntries(int folder, Take take) {
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return false;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing), ::closedir);
-  if (!dir) {
-    ::close(listing);
-    return false;
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    // A listing cut short must not stand for the whole folder.
-    if (entry == nullptr) return errno == 0;
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") take(name);
-  }
-}
+// The small folders whose names are kept at a time.
+constexpr std::size_t kFoldersRead = 16;
 
 }  // namespace
 
@@ -81,15 +40,33 @@ std::optional<std::string> FolderIndex::entryIgnoringCase(const std::string& fol
 
 std::vector<std::string> FolderIndex::entriesIgnoringCase(const std::string& folder, std::string_view name) {
   if (name.empty()) return {};
+  const auto open = openFolder(AT_FDCWD, folder, folder);
+  if (!open) return {};
+  return entriesIgnoringCase(open, name);
+}
+
+std::vector<std::string> FolderIndex::entriesIgnoringCase(const std::shared_ptr<const OpenFolder>& folder,
+                                                          std::string_view name) {
+  if (name.empty()) return {};
   takeNotes();
+  if (const auto found = indexedAs(folder->id); found != indexed_.end()) return found->names.spellingsOf(name);
+  if (!folder->local) return readFolder(folder, name, std::nullopt, 0);
   struct stat info;
-  if (::stat(folder.c_str(), &info) == 0) {
-    if (const auto found = indexedAs(idOf(info)); found != indexed_.end()) return found->names.spellingsOf(name);
+  const auto stamp = stampOf(folder->fd.get(), info);
+  if (!stamp) return readFolder(folder, name, std::nullopt, 0);
+  const auto kept = std::find_if(read_.begin(), read_.end(), [&](const Read& read) { return read.id == folder->id; });
+  if (kept != read_.end()) {
+    if (kept->stamp.sure && kept->stamp.sameAs(*stamp)) {
+      read_.splice(read_.begin(), read_, kept);
+      return kept->names.spellingsOf(name);
+    }
+    read_.erase(kept);
   }
-  return readFolder(folder, name);
+  return readFolder(folder, name, stamp, info.st_size);
 }
 
 void FolderIndex::takeNotes() {
+  if (!watch_.watching()) return;
   auto notes = watch_.drain();
   if (!notes) {
     while (!indexed_.empty()) drop(indexed_.begin());
@@ -106,7 +83,7 @@ void FolderIndex::takeNotes() {
     // The note says that the entry changed, not how often or into what: the
     // folder says what it is now.
     struct stat there;
-    if (::fstatat(folder->folder.get(), note.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder->folder->fd.get(), note.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
       folder->names.add(note.name);
     } else if (errno == ENOENT) {
       folder->names.remove(note.name);
@@ -117,8 +94,8 @@ void FolderIndex::takeNotes() {
 }
 
 std::list<FolderIndex::Indexed>::iterator FolderIndex::indexedAs(FileId id) {
-  const auto found =
-      std::find_if(indexed_.begin(), indexed_.end(), [&](const Indexed& indexed) { return indexed.id == id; });
+  const auto found = std::find_if(indexed_.begin(), indexed_.end(),
+                                  [&](const Indexed& indexed) { return indexed.folder->id == id; });
   if (found != indexed_.end()) indexed_.splice(indexed_.begin(), indexed_, found);
   return found;
 }
@@ -128,37 +105,40 @@ void FolderIndex::drop(std::list<Indexed>::iterator folder) {
   indexed_.erase(folder);
 }
 
-std::vector<std::string> FolderIndex::readFolder(const std::string& folder, std::string_view name) {
-  Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened.valid()) return {};
-  struct stat info;
-  if (::fstat(opened.get(), &info) != 0) return {};
-  // Its name may have come to lead to a folder that is indexed.
-  if (const auto found = indexedAs(idOf(info)); found != indexed_.end()) return found->names.spellingsOf(name);
+std::vector<std::string> FolderIndex::readFolder(const std::shared_ptr<const OpenFolder>& folder, std::string_view name,
+                                                 const std::optional<FolderStamp>& stamp, off_t size) {
   // Watched before it is read, so that nothing made while it is read goes
   // unnoted.
-  const int watch = changedOnlyHere(opened.get()) ? watch_.watch(opened.get()) : -1;
-  std::vector<std::string> found;
-  FoldedNames names;
-  // A folder's size grows with its entries, by some tens of bytes each.
-  if (watch >= 0) names.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) / 32, std::size_t{1} << 22));
-  std::size_t count = 0;
-  if (!listEntries(opened.get(), [&](std::string_view entry) {
-        ++count;
-        if (watch >= 0) names.addListed(entry);
-        if (sameIgnoringCase(entry, name)) found.emplace_back(entry);
-      })) {
-    if (watch >= 0) watch_.unwatch(watch);
-    return {};
+  int watch = folder->local && size > kOneBlock ? watch_.watch(folder->fd.get()) : -1;
+  for (;;) {
+    std::vector<std::string> found;
+    FoldedNames names;
+    // A folder's size grows with its entries, by some tens of bytes each.
+    if (watch >= 0) names.reserve(std::min<std::size_t>(static_cast<std::size_t>(size) / 32, std::size_t{1} << 22));
+    std::size_t count = 0;
+    if (!listEntries(folder->fd.get(), [&](std::string_view entry) {
+          ++count;
+          if (folder->local) names.addListed(entry);
+          if (sameIgnoringCase(entry, name)) found.emplace_back(entry);
+        })) {
+      if (watch >= 0) watch_.unwatch(watch);
+      return {};
+    }
+    std::sort(found.begin(), found.end());
+    if (watch >= 0) {
+      indexed_.push_front({folder, watch, std::move(names)});
+      while (indexed_.size() > kFoldersIndexed) drop(std::prev(indexed_.end()));
+      return found;
+    }
+    // Many entries in a small listing: watched now, and read once more so
+    // that the index misses nothing made meanwhile.
+    if (folder->local && count >= kWorthIndexing && (watch = watch_.watch(folder->fd.get())) >= 0) continue;
+    if (folder->local && stamp) {
+      read_.push_front({folder->id, *stamp, std::move(names)});
+      while (read_.size() > kFoldersRead) read_.pop_back();
+    }
+    return found;
   }
-  std::sort(found.begin(), found.end());
-  if (watch >= 0 && count >= kWorthIndexing) {
-    indexed_.push_front({idOf(info), watch, std::move(opened), std::move(names)});
-    while (indexed_.size() > kFoldersIndexed) drop(std::prev(indexed_.end()));
-  } else if (watch >= 0) {
-    watch_.unwatch(watch);
-  }
-  return found;
 }
 
 }  // namespace quild::platform

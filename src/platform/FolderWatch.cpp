@@ -3,7 +3,6 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <climits>
@@ -18,23 +17,31 @@ constexpr std::uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | 
 
 }  // namespace
 
-FolderWatch::FolderWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-
 FolderWatch::~FolderWatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-FolderWatch::FolderWatch(FolderWatch&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderWatch::FolderWatch(FolderWatch&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), watches_(std::move(other.watches_)) {}
 
 int FolderWatch::watch(int folder) {
-  if (fd_ < 0) return -1;
   // The open folder itself, whatever its name leads to by now.
-  const std::string self = "/proc/self/fd/" + std::to_string(folder);
-  return std::max(::inotify_add_watch(fd_, self.c_str(), kEntryChanges), -1);
+  return add("/proc/self/fd/" + std::to_string(folder), kEntryChanges);
+}
+
+int FolderWatch::watchItself(const std::string& path) { return add(path, IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR); }
+
+int FolderWatch::add(const std::string& path, std::uint32_t changes) {
+  if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ < 0) return -1;
+  const int watch = ::inotify_add_watch(fd_, path.c_str(), changes);
+  if (watch < 0) return -1;
+  watches_.insert(watch);
+  return watch;
 }
 
 void FolderWatch::unwatch(int watch) {
-  if (fd_ >= 0) ::inotify_rm_watch(fd_, watch);
+  if (watches_.erase(watch) != 0) ::inotify_rm_watch(fd_, watch);
 }
 
 std::optional<std::vector<FolderWatch::Note>> FolderWatch::drain() {
@@ -57,9 +64,12 @@ std::optional<std::vector<FolderWatch::Note>> FolderWatch::drain() {
       if (event.mask & IN_Q_OVERFLOW) {
         overflowed = true;
       } else if (event.mask & IN_IGNORED) {
-        notes.push_back({event.wd, true, {}});
+        watches_.erase(event.wd);
+        notes.push_back({event.wd, true, false, {}});
+      } else if (event.mask & IN_MOVE_SELF) {
+        notes.push_back({event.wd, false, true, {}});
       } else if (event.len > 0) {
-        notes.push_back({event.wd, false, std::string(name, ::strnlen(name, event.len))});
+        notes.push_back({event.wd, false, false, std::string(name, ::strnlen(name, event.len))});
       }
     }
   }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,20 +13,27 @@ namespace quild::platform {
 // made, before the call that made it returns, and read here without waiting.
 class FolderWatch {
  public:
-  FolderWatch();
+  FolderWatch() = default;
   ~FolderWatch();
   FolderWatch(FolderWatch&& other) noexcept;
   FolderWatch& operator=(FolderWatch&&) = delete;
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
 
-  // A watch of the open folder `folder`; -1 when it cannot be watched.
+  // A watch of the entries of the open folder `folder`; -1 when it cannot
+  // be watched.
   int watch(int folder);
+  // A watch of the folder at host path `path` itself, for its being moved or
+  // removed; -1 when it cannot be watched.
+  int watchItself(const std::string& path);
   void unwatch(int watch);
+  // Some folder is watched, so that there may be notes to take.
+  bool watching() const { return !watches_.empty(); }
 
   struct Note {
     int watch = -1;
     bool ended = false;  // the watch is over: the folder was removed, or its file system unmounted
+    bool moved = false;  // the folder itself was moved
     std::string name{};  // else the entry that was made, removed or renamed
   };
   // What was noted since the last call, in order; nothing when the kernel
@@ -32,7 +41,10 @@ class FolderWatch {
   std::optional<std::vector<Note>> drain();
 
  private:
-  int fd_;
+  int add(const std::string& path, std::uint32_t changes);
+
+  int fd_ = -1;  // made with the first watch
+  std::set<int> watches_;
 };
 
 }  // namespace quild::platform

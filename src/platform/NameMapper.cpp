@@ -43,6 +43,10 @@ HostName device(std::string_view part) {
   return {DosError::None, path, parentOf(path), path.substr(5), true};
 }
 
+HostName folderItself(const std::shared_ptr<const OpenFolder>& folder) {
+  return {DosError::None, folder->path, parentOf(folder->path), {}, false, folder};
+}
+
 // The parts of a DOS name below its drive's root, "." and ".." resolved.
 std::optional<std::vector<std::string>> resolvedParts(std::string_view name, const std::string& current) {
   std::vector<std::string> parts;
@@ -69,44 +73,125 @@ std::optional<std::vector<std::string>> resolvedParts(std::string_view name, con
   return parts;
 }
 
+// The parts of host folder `folder` below `root`, when `root` holds it and
+// every part is a plain entry (no "." or "..", no empty part) that a walk
+// can take as written.
+std::optional<std::vector<std::string>> partsBelow(const std::string& root, const std::string& folder) {
+  const bool holds = root == "/" || (folder.compare(0, root.size(), root) == 0 &&
+                                     (folder.size() == root.size() || folder[root.size()] == '/'));
+  if (!holds) return std::nullopt;
+  std::vector<std::string> parts;
+  for (const auto part : splitParts(std::string_view(folder).substr(root == "/" ? 1 : root.size()))) {
+    if (part == "." || part == ".." || part.find('\\') != std::string_view::npos) return std::nullopt;
+    if (part.empty()) continue;
+    parts.emplace_back(part);
+  }
+  return parts;
+}
+
 }  // namespace
 
-NameMapper::NameMapper(DriveMap drives) : drives_(std::move(drives)), hostCurrent_(hostCurrentDirectory()) {}
+NameMapper::NameMapper(DriveMap drives)
+    : drives_(std::move(drives)), hostCurrent_(hostCurrentDirectory()), currentHolder_(drives_.driveHolding(hostCurrent_)) {}
 
-void NameMapper::currentFolderChanged() { hostCurrent_ = hostCurrentDirectory(); }
+void NameMapper::currentFolderChanged() {
+  hostCurrent_ = hostCurrentDirectory();
+  currentHolder_ = drives_.driveHolding(hostCurrent_);
+}
 
-char NameMapper::currentDrive() const { return drives_.driveHolding(hostCurrent_).value_or('C'); }
+char NameMapper::currentDrive() const { return currentHolder_.value_or('C'); }
 
 std::optional<std::string> NameMapper::currentDirectory(char drive) const {
   if (!drives_.root(drive)) return std::nullopt;
   return drives_.relativeOnDrive(drive, hostCurrent_);
 }
 
-std::optional<std::string> NameMapper::entryIgnoringCase(const std::string& folder, std::string_view name) const {
-  return entries_.entryIgnoringCase(folder, name);
+std::optional<std::string> NameMapper::entryIgnoringCase(const HostName& folder, std::string_view name) const {
+  if (name.empty()) return std::nullopt;
+  struct stat there;
+  const std::string exact(name);
+  if (folder.open) {
+    if (::fstatat(folder.open->fd.get(), exact.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  } else if (::lstat(joinedPath(folder.entry.empty() ? folder.path : folder.folder, name).c_str(), &there) == 0) {
+    return exact;
+  }
+  auto entries = entriesIgnoringCase(folder, name);
+  if (entries.empty()) return std::nullopt;
+  return std::move(entries.front());
 }
 
-std::vector<std::string> NameMapper::entriesIgnoringCase(const std::string& folder, std::string_view name) const {
-  return entries_.entriesIgnoringCase(folder, name);
+std::vector<std::string> NameMapper::entriesIgnoringCase(const HostName& folder, std::string_view name) const {
+  if (folder.open) return entries_.entriesIgnoringCase(folder.open, name);
+  return entries_.entriesIgnoringCase(folder.entry.empty() ? folder.path : folder.folder, name);
 }
 
-HostName NameMapper::hostPath(std::string_view path) const {
+// The entry `entry` of a folder walked to: as written when it is there, else
+// (unless `exact`) its first other spelling in byte order, else where it
+// would be made.
+HostName NameMapper::lookIn(WalkedFolder& folder, const std::string& entry, bool exact) const {
+  const OpenFolder& in = *folder.folder;
+  struct stat info;
+  if (::fstatat(in.fd.get(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return {DosError::None, joinedPath(in.path, entry), in.path, entry, false, folder.folder, info};
+  }
+  if (!exact) {
+    if (auto spellings = entries_.entriesIgnoringCase(folder.folder, entry); !spellings.empty()) {
+      return {DosError::None, joinedPath(in.path, spellings.front()), in.path, spellings.front(), false, folder.folder};
+    }
+  }
+  return {DosError::FileNotFound, joinedPath(in.path, entry), in.path, entry, false, folder.folder};
+}
+
+// A host folder, walked from the drive whose folder holds it most closely
+// when there is one, else opened by its path for this lookup alone.
+std::shared_ptr<const OpenFolder> NameMapper::hostFolder(const std::string& folder) const {
+  if (const auto drive = drives_.driveHolding(folder)) {
+    const std::string root = *drives_.root(*drive);
+    if (const auto parts = partsBelow(root, folder)) {
+      WalkedFolder at = walk_.start(root);
+      for (const auto& part : *parts) {
+        if (!at.folder) break;
+        at = walk_.child(at, part, true);
+      }
+      return at.folder;
+    }
+  }
+  return openFolder(AT_FDCWD, folder, folder);
+}
+
+std::optional<HostName> NameMapper::hostPath(std::string_view path) const {
   const auto slash = path.rfind('/');
-  const std::string folder = slash == 0 ? "/" : std::string(path.substr(0, slash));
-  const std::string_view last = path.substr(slash + 1);
+  const std::string folderPath = slash == 0 ? "/" : std::string(path.substr(0, slash));
+  const std::string last(path.substr(slash + 1));
+  WalkedFolder folder{hostFolder(folderPath)};
+  if (!folder.folder) return std::nullopt;
   if (last.empty() || last == "." || last == "..") {
     const std::string whole(path);
-    return {DosError::None, whole, parentOf(whole), {}, false};
+    return HostName{DosError::None, whole, parentOf(whole), {}, false};
   }
-  const auto entry = entries_.entryIgnoringCase(folder, last);
-  if (!entry) return {DosError::FileNotFound, joinedPath(folder, last), folder, std::string(last), false};
-  return {DosError::None, joinedPath(folder, *entry), folder, *entry, false};
+  // The folder as the path spells it, the entry in any case.
+  HostName found = lookIn(folder, last, false);
+  found.path = joinedPath(folderPath, found.entry);
+  found.folder = folderPath;
+  return found;
 }
 
-HostName NameMapper::map(std::string_view name) const {
+HostName NameMapper::map(std::string_view name) const { return walk(name, false); }
+
+HostName NameMapper::mapFolder(std::string_view name) const { return walk(name, true); }
+
+HostName NameMapper::walk(std::string_view name, bool toFolder) const {
   if (!name.empty() && name.front() == '/' && !hasWildcards(name)) {
-    const auto slash = name.rfind('/');
-    if (targetKind(slash == 0 ? "/" : std::string(name.substr(0, slash))) == EntryKind::Folder) return hostPath(name);
+    if (auto host = hostPath(name)) {
+      if (!toFolder || host->error != DosError::None) return std::move(*host);
+      // Opened as a folder, or left to be found by its path.
+      HostName folder = std::move(*host);
+      WalkedFolder holder{folder.open};
+      folder.open = folder.open && !folder.entry.empty() ? walk_.child(holder, folder.entry, true).folder : nullptr;
+      folder.entry.clear();
+      folder.found.reset();
+      return folder;
+    }
   }
   char drive = currentDrive();
   if (name.size() >= 2 && name[1] == ':') {
@@ -122,9 +207,9 @@ HostName NameMapper::map(std::string_view name) const {
 
   // As far as the name follows the current directory, it goes on from the
   // host's current folder.
-  std::string path = *root;
+  std::string start = *root;
   std::size_t from = 0;
-  if (drive == currentDrive() && drives_.driveHolding(hostCurrent_) == drive) {
+  if (currentHolder_ == drive) {
     const auto currentParts = splitParts(current);
     std::size_t shared = 0;
     while (shared < parts->size() && shared < currentParts.size() && !currentParts[shared].empty() &&
@@ -132,29 +217,33 @@ HostName NameMapper::map(std::string_view name) const {
       ++shared;
     }
     if (shared > 0) {
-      path = hostCurrent_;
-      for (std::size_t up = shared; up < currentParts.size(); ++up) path = parentOf(path);
+      start = hostCurrent_;
+      for (std::size_t up = shared; up < currentParts.size(); ++up) start = parentOf(start);
       from = shared;
     }
   }
   // A drive whose folder is gone has no folder to hold any file.
-  if (targetKind(*root) != EntryKind::Folder) return missing(DosError::PathNotFound);
+  WalkedFolder at = walk_.start(start);
+  if (!at.folder) return missing(DosError::PathNotFound);
   for (std::size_t i = from; i < parts->size(); ++i) {
     const bool last = i + 1 == parts->size();
-    const DosError notThere = last ? DosError::FileNotFound : DosError::PathNotFound;
     const auto fitted = hasWildcards((*parts)[i]) ? std::nullopt : fittedPart((*parts)[i]);
-    if (!fitted) return missing(notThere);
-    const auto entry = entries_.entryIgnoringCase(path, *fitted);
-    if (!entry) {
-      if (last) return {DosError::FileNotFound, joinedPath(path, *fitted), path, *fitted, false};
-      return missing(DosError::PathNotFound);
+    if (!fitted) return missing(last ? DosError::FileNotFound : DosError::PathNotFound);
+    if (last && !toFolder) return lookIn(at, *fitted, false);
+    if (last) {
+      WalkedFolder holder = at;
+      if (const auto itself = walk_.child(at, *fitted, false).folder) return folderItself(itself);
+      // No folder that can be opened: found by its path, as a file would be.
+      HostName entry = lookIn(holder, *fitted, false);
+      entry.open.reset();
+      entry.found.reset();
+      return entry;
     }
-    if (last) return {DosError::None, joinedPath(path, *entry), path, *entry, false};
-    path = joinedPath(path, *entry);
-    if (targetKind(path) != EntryKind::Folder) return missing(DosError::PathNotFound);
+    at = walk_.child(at, *fitted, false);
+    if (!at.folder) return missing(DosError::PathNotFound);
   }
   // The name of a folder (a drive's root, "C:\UP\").
-  return {DosError::None, path, parentOf(path), {}, false};
+  return folderItself(at.folder);
 }
 
 }  // namespace quild::platform

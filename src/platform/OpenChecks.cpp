@@ -41,7 +41,7 @@ OpenResult openDeviceForWriting(const std::string& path, DeviceHandles& devices)
 OpenResult openForWriting(const HostName& target, int flags, mode_t mode, DeviceHandles& devices) {
   if (target.error != DosError::None && target.error != DosError::FileNotFound) return {target.error};
   // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
-  const int fd = ::open(target.path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  const int fd = ::openat(target.at(), target.relative(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   // ENXIO: a FIFO that nobody reads, which nothing may wait for.
   if (fd < 0) return {errno == ENXIO ? DosError::AccessDenied : openRefusal(errno)};
   OpenResult result = checkedOpen(fd, false, target.path, devices, true);

@@ -1,6 +1,5 @@
 #include "platform/PosixDisk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -8,15 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/DosNames.h"
 #include "platform/DosPattern.h"
 #include "platform/ErrnoMap.h"
 #include "platform/FileCopy.h"
 #include "platform/FileIdentity.h"
 #include "platform/FolderEntries.h"
+#include "platform/FolderListing.h"
 #include "platform/OpenChecks.h"
 
 namespace quild::platform {
@@ -42,9 +42,19 @@ std::string folderNameOf(std::string_view name) {
 // Anything but a folder: a link, a FIFO and the like are reported as well as
 // ordinary files, so that a deletion can take them away (never following
 // them) or say why it leaves them.
-bool searchable(const std::string& path) {
-  const EntryKind kind = entryKind(path);
-  return kind != EntryKind::Folder && kind != EntryKind::Missing;
+bool searchable(int folder, const std::string& entry) {
+  struct stat info;
+  return ::fstatat(folder, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// What the entry a name leads to is now, without following a link at its
+// end: as the lookup found it, or looked at again.
+bool lookAt(const HostName& target, struct stat& info) {
+  if (target.found) {
+    info = *target.found;
+    return true;
+  }
+  return ::fstatat(target.at(), target.relative(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The name of group `group`, else its number.
@@ -58,9 +68,11 @@ std::string groupName(gid_t group) {
   return found ? std::string(found->gr_name) : std::to_string(group);
 }
 
-// What the kernel would let this process do with `path`, by its effective
-// user and groups (root included, and a read-only file system).
-bool allowed(const std::string& path, int what) { return ::faccessat(AT_FDCWD, path.c_str(), what, AT_EACCESS) == 0; }
+// What the kernel would let this process do with what `target` names, by its
+// effective user and groups (root included, and a read-only file system).
+bool allowed(const HostName& target, int what) {
+  return ::faccessat(target.at(), target.relative(), what, AT_EACCESS) == 0;
+}
 
 }  // namespace
 
@@ -68,7 +80,7 @@ OpenResult PosixDisk::open(std::string_view name) {
   const HostName target = names_.map(name);
   if (target.error != DosError::None) return {target.error};
   // O_NONBLOCK: a FIFO put in the file's place opens at once, to be refused.
-  const int fd = ::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(target.at(), target.relative(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {openRefusal(errno)};
   ::fcntl(fd, F_SETFL, 0);
   return checkedOpen(fd, target.device, target.path, devices_);
@@ -82,19 +94,20 @@ OpenResult PosixDisk::createNew(std::string_view name) {
     // Only an ordinary file of that name is replaced; a link or anything else
     // stays as it is, and so does the file it leads to.
     struct stat there;
-    if (::lstat(target.path.c_str(), &there) == 0) {
+    if (lookAt(target, there)) {
       if (!S_ISREG(there.st_mode) || readOnly(there)) return {DosError::AccessDenied};
-      if (::unlink(target.path.c_str()) != 0) return {errnoToDos(errno)};
+      if (::unlinkat(target.at(), target.relative(), 0) != 0) return {errnoToDos(errno)};
     }
   }
-  const int fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  const int fd =
+      ::openat(target.at(), target.relative(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return {errno == EEXIST ? DosError::AccessDenied : openRefusal(errno)};
   return checkedOpen(fd, false, target.path, devices_);
 }
 
 FindResult PosixDisk::find(std::string_view pattern) {
   const std::string_view namePart = lastPart(pattern);
-  const HostName folder = names_.map(folderNameOf(pattern));
+  const HostName folder = names_.mapFolder(folderNameOf(pattern));
   if (folder.error != DosError::None || folder.device) {
     return {folder.error == DosError::InvalidDrive ? DosError::InvalidDrive : DosError::FileNotFound, {}};
   }
@@ -103,24 +116,33 @@ FindResult PosixDisk::find(std::string_view pattern) {
   // searched for: reading a folder of thousands of uploads for every DEL
   // would cost more than the rest of the command. Only when that entry is a
   // folder do its other spellings count.
+  const Descriptor opened(folder.open ? -1 : ::open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const int in = folder.open ? folder.open->fd.get() : opened.get();
+  if (in < 0) return {DosError::FileNotFound, {}};
   if (!hasWildcards(namePart) && isPlainName(namePart)) {
-    const auto entry = names_.entryIgnoringCase(folder.path, namePart);
-    if (!entry) return {DosError::FileNotFound, {}};
-    if (searchable(joinedPath(folder.path, *entry))) return {DosError::None, {*entry}};
+    const std::string exact(namePart);
+    struct stat info;
+    const bool written = ::fstatat(in, exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (written && !S_ISDIR(info.st_mode)) return {DosError::None, {exact}};
+    auto spellings = names_.entriesIgnoringCase(folder, namePart);
+    if (!written && !spellings.empty() && searchable(in, spellings.front())) return {DosError::None, {spellings.front()}};
     FindResult result;
-    for (auto& spelling : names_.entriesIgnoringCase(folder.path, namePart)) {
-      if (searchable(joinedPath(folder.path, spelling))) result.names.push_back(std::move(spelling));
+    for (auto& spelling : spellings) {
+      if (searchable(in, spelling)) result.names.push_back(std::move(spelling));
     }
     if (result.names.empty()) result.error = DosError::FileNotFound;
     return result;
   }
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
-  if (!dir) return {DosError::FileNotFound, {}};
   const DosPattern matcher(namePart);
   FindResult result;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (matcher.matches(name) && searchable(joinedPath(folder.path, name))) result.names.push_back(name);
+  // Listed through a descriptor of its own where the one held only finds
+  // names in it.
+  const bool readable = folder.open && folder.open->readable;
+  const Descriptor listing(readable ? -1 : ::openat(in, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listEntries(readable ? in : listing.get(), [&](std::string_view name) {
+        if (matcher.matches(name) && searchable(in, std::string(name))) result.names.emplace_back(name);
+      })) {
+    return {DosError::FileNotFound, {}};
   }
   std::sort(result.names.begin(), result.names.end());
   if (result.names.empty()) result.error = DosError::FileNotFound;
@@ -132,9 +154,9 @@ DosError PosixDisk::remove(std::string_view name) {
   if (target.error != DosError::None) return target.error;
   if (target.device) return DosError::AccessDenied;
   struct stat there;
-  if (::lstat(target.path.c_str(), &there) != 0) return errnoToDos(errno);
+  if (!lookAt(target, there)) return errnoToDos(errno);
   if (S_ISDIR(there.st_mode) || readOnly(there)) return DosError::AccessDenied;
-  return ::unlink(target.path.c_str()) == 0 ? DosError::None : errnoToDos(errno);
+  return ::unlinkat(target.at(), target.relative(), 0) == 0 ? DosError::None : errnoToDos(errno);
 }
 
 FileInfo PosixDisk::inspect(std::string_view name, bool followLink) {
@@ -142,8 +164,10 @@ FileInfo PosixDisk::inspect(std::string_view name, bool followLink) {
   if (target.error != DosError::None) return {target.error, FileKind::Missing, {}, false, target.path};
   if (target.device) return {DosError::None, FileKind::Device, {}, false, target.path};
   struct stat info;
-  const int found = followLink ? ::stat(target.path.c_str(), &info) : ::lstat(target.path.c_str(), &info);
-  if (found != 0) return {errnoToDos(errno), FileKind::Missing, {}, false, target.path};
+  bool found = lookAt(target, info);
+  // A link is looked through only when it is one.
+  if (found && followLink && S_ISLNK(info.st_mode)) found = ::fstatat(target.at(), target.relative(), &info, 0) == 0;
+  if (!found) return {errnoToDos(errno), FileKind::Missing, {}, false, target.path};
   return {DosError::None, kindOf(info), idOf(info), readOnly(info), target.path};
 }
 
@@ -156,7 +180,7 @@ Permissions PosixDisk::permissions(std::string_view name) {
     return found;
   }
   struct stat info;
-  if (::stat(target.path.c_str(), &info) != 0) {
+  if (::fstatat(target.at(), target.relative(), &info, 0) != 0) {
     found.error = errnoToDos(errno);
     return found;
   }
@@ -164,18 +188,19 @@ Permissions PosixDisk::permissions(std::string_view name) {
   found.mode = info.st_mode & 07777;
   found.group = info.st_gid;
   found.groupName = groupName(info.st_gid);
-  found.mayRead = allowed(target.path, R_OK);
-  found.mayWrite = allowed(target.path, W_OK);
-  found.maySearch = allowed(target.path, X_OK);
+  found.mayRead = allowed(target, R_OK);
+  found.mayWrite = allowed(target, W_OK);
+  found.maySearch = allowed(target, X_OK);
   return found;
 }
 
 OpenResult PosixDisk::holdFolderOf(std::string_view name) {
-  const HostName folder = names_.map(folderNameOf(name));
+  const HostName folder = names_.mapFolder(folderNameOf(name));
   if (folder.error != DosError::None)
     return {folder.error == DosError::FileNotFound ? DosError::PathNotFound : folder.error};
   if (folder.device) return {DosError::PathNotFound};
-  const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A descriptor of its own, whose lock goes when it is closed.
+  const int fd = ::openat(folder.at(), folder.relative(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {errnoToDos(errno)};
   if (const DosError refused = lockAtOnce(fd); refused != DosError::None) {
     ::close(fd);
@@ -214,7 +239,7 @@ CopyResult PosixDisk::copy(int source, std::string_view target, const std::set<F
   if (to.device) return copyIntoDevice(source, to.path);
   if (to.error != DosError::None && to.error != DosError::FileNotFound) return {CopyFailure::PathNotFound, {}};
   if (to.entry.empty()) return {CopyFailure::PathNotFound, {}};
-  return copyIntoFile(source, to, keep, [&] { return names_.entryIgnoringCase(to.folder, to.entry); });
+  return copyIntoFile(source, to, keep, [&] { return names_.entryIgnoringCase(to, to.entry); });
 }
 
 bool PosixDisk::driveMapped(char drive) { return names_.drives().named(drive); }

@@ -65,13 +65,15 @@ SpawnAttributes::SpawnAttributes() {
 SpawnAttributes::~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
 
 ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arguments,
-                           std::vector<std::string> environment, StandardHandles handles,
+                           const std::vector<std::string>& environment, StandardHandles handles,
                            const SpawnAttributes& attributes) {
   std::vector<char*> argv;
   for (auto& word : arguments) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // posix_spawn only reads the entries, so they are handed over, not copied.
   std::vector<char*> envp;
-  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.reserve(environment.size() + 1);
+  for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
 
   const HeldForTheWait held;

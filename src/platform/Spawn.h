@@ -32,7 +32,7 @@ class SpawnAttributes {
 // SIGTERM and SIGHUP are held meanwhile (see Signals), and it starts as
 // `attributes` say. NoMemory when the host lacks memory to start it.
 ProgramResult spawnAndWait(const std::string& path, std::vector<std::string> arguments,
-                           std::vector<std::string> environment, StandardHandles handles,
+                           const std::vector<std::string>& environment, StandardHandles handles,
                            const SpawnAttributes& attributes);
 
 }  // namespace quild::platform

@@ -268,6 +268,28 @@ TEST_F(HostileBoardTest, AListingTheBoardsUserMayNotReadIsNoEmptyListing) {
   EXPECT_EQ(tree.read("UP/GAME.ZIP"), "game");
 }
 
+// Upload and download folders that the board's user may write into and find
+// names in, but not list (mode 0333, a drop box): the names as the listing
+// spells them are found all the same, and every upload is moved.
+TEST_F(HostileBoardTest, FoldersTheUserMayNotListStillTakeAndGiveUploads) {
+  tree.write("UP/FILES.BBS", "GAME.ZIP A game\r\nTOOL.ARJ Tools\r\n");
+  tree.write("UP/GAME.ZIP", "game");
+  tree.write("UP/TOOL.ARJ", "tool");
+  const std::string program = test::Unprivileged::installPrograms(tree.root());
+  const test::Unprivileged user(tree.root());
+  for (const char* folder : {"UP", "DL"}) {
+    fs::permissions(tree.path(folder), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                           fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+  }
+  const auto run = user.run(program, {}, tree.root(), test::driveEnvironment(tree.root()));
+  for (const char* folder : {"UP", "DL"}) fs::permissions(tree.path(folder), fs::perms::owner_all);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(tree.read("DL/GAME.ZIP"), "game");
+  EXPECT_EQ(tree.read("DL/TOOL.ARJ"), "tool");
+  EXPECT_EQ(entries("UP"), std::vector<std::string>{});
+  EXPECT_EQ(tree.read("TICK/args"), "/aNEWFILES\n/fGAME.ZIP\n/dA\ngame\n/aNEWFILES\n/fTOOL.ARJ\n/dTools\n");
+}
+
 TEST_F(HostileBoardTest, ALongFolderNameIsFoundTheSameWayByTheCheckAndTheOpen) {
   tree.write("QUILD.CTL", "UPLOAD incomingfiles\r\nDOWNLOAD c:\\dl\r\n");
   tree.write("incomingfiles/FILES.BBS", "GAME.ZIP A game\r\n");

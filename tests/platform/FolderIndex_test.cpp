@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Folders of these many entries besides the test's own: one read at every
-// lookup, one that is indexed.
+// Folders of these many entries besides the test's own: one whose names are
+// kept by its times, one that is indexed.
 constexpr int kSmall = 3;
 constexpr int kLarge = 600;
 
@@ -146,7 +146,7 @@ TEST_P(FolderIndexTest, AFolderPutInPlaceOfAnotherIsLookedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderSizes, FolderIndexTest, ::testing::Values(kSmall, kLarge),
-                         [](const auto& info) { return info.param == kSmall ? "ReadEachTime" : "Indexed"; });
+                         [](const auto& info) { return info.param == kSmall ? "KeptByItsTimes" : "Indexed"; });
 
 // More changes between two lookups than the kernel keeps notes of: what
 // happened meanwhile is read from the folder again.
@@ -167,7 +167,7 @@ TEST(FolderIndexOverflowTest, NotesTheKernelDroppedAreMadeUpFor) {
 }
 
 // Only large folders are indexed, and only a few at a time; the others are
-// read again, with the same answers.
+// read again when they change, with the same answers.
 TEST(FolderIndexMemoryTest, AFewLargeFoldersAreIndexedAtATime) {
   test::TempTree tree;
   FolderIndex index;

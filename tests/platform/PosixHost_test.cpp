@@ -329,6 +329,105 @@ TEST_F(PosixHostTest, ChangingTheFolderChangesTheCurrentDirectory) {
   std::filesystem::current_path(saved);
 }
 
+// The folders a name leads through are held open from one name to the next;
+// another program that renames, removes, exchanges or replaces one of them
+// meanwhile is seen at the very next name, in every service that takes one.
+TEST_F(PosixHostTest, AFolderAnotherProgramPutInPlaceOfOneAlreadyFoundIsTheOneUsed) {
+  namespace fs = std::filesystem;
+  const std::string listing = "C:\\OPUS\\UPLOAD\\FILES.BBS";
+  const auto replaceFolder = [&](std::string_view folder, std::string_view content) {
+    fs::rename(tree.path(folder), tree.path(std::string(folder) + "." + std::string(content)));
+    tree.write("opus/upload/files.bbs", content);
+  };
+  tree.write("opus/upload/files.bbs", "first");
+  EXPECT_EQ(contentOf(listing), "first");
+  replaceFolder("opus/upload", "second");
+  EXPECT_EQ(contentOf(listing), "second");
+  replaceFolder("opus", "third");
+  EXPECT_EQ(contentOf(listing), "third");
+  // Another spelling of the folder: the one as written comes first.
+  tree.write("OPUS/UPLOAD/FILES.BBS", "as written");
+  EXPECT_EQ(contentOf(listing), "as written");
+  EXPECT_EQ(contentOf("C:\\opus\\upload\\files.bbs"), "third");
+  fs::remove_all(tree.path("OPUS"));
+  // Exchanged with another folder in one step.
+  tree.write("opus/other/files.bbs", "exchanged");
+  ASSERT_EQ(::renameat2(AT_FDCWD, tree.path("opus/upload").c_str(), AT_FDCWD, tree.path("opus/other").c_str(),
+                        RENAME_EXCHANGE), 0);
+  EXPECT_EQ(contentOf(listing), "exchanged");
+  // A link that leads elsewhere now.
+  tree.write("elsewhere/a/files.bbs", "through a");
+  tree.write("elsewhere/b/files.bbs", "through b");
+  fs::remove_all(tree.path("opus/upload"));
+  fs::create_directory_symlink(tree.path("elsewhere/a"), tree.path("opus/upload"));
+  EXPECT_EQ(contentOf(listing), "through a");
+  fs::remove(tree.path("opus/upload"));
+  fs::create_directory_symlink(tree.path("elsewhere/b"), tree.path("opus/upload"));
+  EXPECT_EQ(contentOf(listing), "through b");
+  // Made, copied into, deleted from and held: always the folder there now.
+  fs::remove(tree.path("opus/upload"));
+  tree.mkdir("opus/upload");
+  EXPECT_EQ(put("C:\\OPUS\\UPLOAD\\NEW.TXT", "made"), DosError::None);
+  EXPECT_EQ(tree.read("opus/upload/NEW.TXT"), "made");
+  replaceFolder("opus/upload", "fourth");
+  tree.write("opus/upload/new.txt", "to replace");
+  const OpenResult source = host.disk.open(listing);
+  ASSERT_EQ(source.error, DosError::None);
+  EXPECT_EQ(host.disk.copy(source.handle, "C:\\OPUS\\UPLOAD\\NEW.TXT", {}).failure, CopyFailure::None);
+  host.handles.close(source.handle);
+  EXPECT_EQ(tree.read("opus/upload/new.txt"), "fourth");
+  EXPECT_EQ(tree.read("opus/upload.fourth/NEW.TXT"), "made");
+  replaceFolder("opus/upload", "fifth");
+  tree.write("opus/upload/new.txt", "to delete");
+  EXPECT_EQ(host.disk.remove("C:\\OPUS\\UPLOAD\\NEW.TXT"), DosError::None);
+  EXPECT_FALSE(tree.exists("opus/upload/new.txt"));
+  EXPECT_EQ(tree.read("opus/upload.fifth/new.txt"), "fourth");
+  replaceFolder("opus/upload", "sixth");
+  const OpenResult held = host.disk.holdFolderOf(listing);
+  ASSERT_EQ(held.error, DosError::None);
+  struct stat heldFolder, there;
+  ASSERT_EQ(::fstat(held.handle, &heldFolder), 0);
+  ASSERT_EQ(::stat(tree.path("opus/upload").c_str(), &there), 0);
+  EXPECT_EQ(heldFolder.st_ino, there.st_ino);
+  host.handles.close(held.handle);
+  // A file in its place, or nothing: no folder of that name.
+  fs::remove_all(tree.path("opus/upload"));
+  tree.write("opus/upload", "a file");
+  EXPECT_EQ(host.disk.open(listing).error, DosError::PathNotFound);
+  fs::remove(tree.path("opus/upload"));
+  EXPECT_EQ(host.disk.inspect(listing, false).error, DosError::PathNotFound);
+}
+
+// A drive's folder is the one its path leads to now: removed, the drive
+// holds no files; renamed, or a folder above it renamed, the folder at the
+// path is the drive's from the next name on.
+TEST_F(PosixHostTest, ADrivesFolderIsTheOneItsPathLeadsToNow) {
+  namespace fs = std::filesystem;
+  tree.write("above/d/x.txt", "first");
+  PosixHost drives{{"QUILD_DRIVE_C=" + tree.root().string(), "QUILD_DRIVE_D=" + tree.path("above/d").string()}};
+  const auto content = [&](std::string_view name) {
+    const OpenResult opened = drives.disk.open(name);
+    if (opened.error != DosError::None) return std::string("<refused>");
+    std::array<char, 64> buffer;
+    const IoResult got = drives.handles.read(opened.handle, buffer);
+    drives.handles.close(opened.handle);
+    return std::string(buffer.data(), got.count);
+  };
+  EXPECT_EQ(content("D:\\X.TXT"), "first");
+  fs::remove_all(tree.path("above/d"));
+  EXPECT_EQ(drives.disk.open("D:\\X.TXT").error, DosError::PathNotFound);
+  tree.write("above/d/x.txt", "made again");
+  EXPECT_EQ(content("D:\\X.TXT"), "made again");
+  fs::rename(tree.path("above/d"), tree.path("above/d.old"));
+  EXPECT_EQ(drives.disk.open("D:\\X.TXT").error, DosError::PathNotFound);
+  tree.write("above/d/x.txt", "in its place");
+  EXPECT_EQ(content("D:\\X.TXT"), "in its place");
+  fs::rename(tree.path("above"), tree.path("above.old"));
+  EXPECT_EQ(drives.disk.open("D:\\X.TXT").error, DosError::PathNotFound);
+  tree.write("above/d/x.txt", "above it");
+  EXPECT_EQ(content("D:\\X.TXT"), "above it");
+}
+
 class PosixHostFindTest : public PosixHostTest {
  protected:
   PosixHostFindTest() {
