@@ -76,10 +76,12 @@ WalkedFolder FolderWalk::start(const std::string& path) {
   // Watched before it is opened, so that a move in between is noted too.
   auto watches = path == "/" ? std::vector<int>{} : watchPath(path);
   auto folder = openFolder(AT_FDCWD, path, path);
-  if (!folder) {
+  // What other machines do to a folder on a network is never noted here.
+  if (!folder || !folder->local) {
     unwatch(watches);
-    return {};
+    watches.clear();
   }
+  if (!folder) return {};
   starts_.emplace(path, Start{folder, std::move(watches)});
   return {std::move(folder)};
 }

@@ -30,7 +30,8 @@ struct WalkedFolder {
 // another is seen at the next name. A folder where names start is the one
 // its path leads to: the kernel notes it, and each folder above it, being
 // moved or removed (FolderWatch), and its path is then followed again; where
-// they cannot all be watched, its path is looked at for each name.
+// they cannot all be watched, or it lies on a network, its path is looked at
+// for each name.
 class FolderWalk {
  public:
   explicit FolderWalk(FolderIndex& index) : index_(index) {}

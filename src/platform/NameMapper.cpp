@@ -126,18 +126,15 @@ std::vector<std::string> NameMapper::entriesIgnoringCase(const HostName& folder,
 }
 
 // The entry `entry` of a folder walked to: as written when it is there, else
-// (unless `exact`) its first other spelling in byte order, else where it
-// would be made.
-HostName NameMapper::lookIn(WalkedFolder& folder, const std::string& entry, bool exact) const {
+// its first other spelling in byte order, else where it would be made.
+HostName NameMapper::lookIn(const WalkedFolder& folder, const std::string& entry) const {
   const OpenFolder& in = *folder.folder;
   struct stat info;
   if (::fstatat(in.fd.get(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     return {DosError::None, joinedPath(in.path, entry), in.path, entry, false, folder.folder, info};
   }
-  if (!exact) {
-    if (auto spellings = entries_.entriesIgnoringCase(folder.folder, entry); !spellings.empty()) {
-      return {DosError::None, joinedPath(in.path, spellings.front()), in.path, spellings.front(), false, folder.folder};
-    }
+  if (auto spellings = entries_.entriesIgnoringCase(folder.folder, entry); !spellings.empty()) {
+    return {DosError::None, joinedPath(in.path, spellings.front()), in.path, spellings.front(), false, folder.folder};
   }
   return {DosError::FileNotFound, joinedPath(in.path, entry), in.path, entry, false, folder.folder};
 }
@@ -170,7 +167,7 @@ std::optional<HostName> NameMapper::hostPath(std::string_view path) const {
     return HostName{DosError::None, whole, parentOf(whole), {}, false};
   }
   // The folder as the path spells it, the entry in any case.
-  HostName found = lookIn(folder, last, false);
+  HostName found = lookIn(folder, last);
   found.path = joinedPath(folderPath, found.entry);
   found.folder = folderPath;
   return found;
@@ -180,17 +177,38 @@ HostName NameMapper::map(std::string_view name) const { return walk(name, false)
 
 HostName NameMapper::mapFolder(std::string_view name) const { return walk(name, true); }
 
+// The folder a host path names, opened as one, or left to be found by its
+// path when it cannot be.
+HostName NameMapper::folderOfHostPath(HostName named) const {
+  WalkedFolder holder{named.open};
+  named.open = named.open && !named.entry.empty() ? walk_.child(holder, named.entry, true).folder : nullptr;
+  named.entry.clear();
+  named.found.reset();
+  return named;
+}
+
+// Where the walk of `parts`, a name on `drive`, starts, and its first part
+// left to walk: as far as the name follows the current directory, it goes on
+// from the host's current folder; else from the drive's folder.
+std::pair<std::string, std::size_t> NameMapper::startOf(char drive, const std::vector<std::string>& parts,
+                                                        const std::string& current) const {
+  if (currentHolder_ != drive) return {*drives_.root(drive), 0};
+  const auto currentParts = splitParts(current);
+  std::size_t shared = 0;
+  while (shared < parts.size() && shared < currentParts.size() && !currentParts[shared].empty() &&
+         sameIgnoringCase(parts[shared], currentParts[shared])) {
+    ++shared;
+  }
+  if (shared == 0) return {*drives_.root(drive), 0};
+  std::string start = hostCurrent_;
+  for (std::size_t up = shared; up < currentParts.size(); ++up) start = parentOf(start);
+  return {start, shared};
+}
+
 HostName NameMapper::walk(std::string_view name, bool toFolder) const {
   if (!name.empty() && name.front() == '/' && !hasWildcards(name)) {
     if (auto host = hostPath(name)) {
-      if (!toFolder || host->error != DosError::None) return std::move(*host);
-      // Opened as a folder, or left to be found by its path.
-      HostName folder = std::move(*host);
-      WalkedFolder holder{folder.open};
-      folder.open = folder.open && !folder.entry.empty() ? walk_.child(holder, folder.entry, true).folder : nullptr;
-      folder.entry.clear();
-      folder.found.reset();
-      return folder;
+      return toFolder && host->error == DosError::None ? folderOfHostPath(std::move(*host)) : std::move(*host);
     }
   }
   char drive = currentDrive();
@@ -198,30 +216,12 @@ HostName NameMapper::walk(std::string_view name, bool toFolder) const {
     drive = dosUpper(name[0]);
     name.remove_prefix(2);
   }
-  const auto root = drives_.root(drive);
-  if (!root) return missing(DosError::InvalidDrive);
+  if (!drives_.root(drive)) return missing(DosError::InvalidDrive);
   const std::string current = *currentDirectory(drive);
   const auto parts = resolvedParts(name, current);
   if (!parts) return missing(DosError::PathNotFound);
   if (!parts->empty() && isDeviceName(parts->back())) return device(parts->back());
-
-  // As far as the name follows the current directory, it goes on from the
-  // host's current folder.
-  std::string start = *root;
-  std::size_t from = 0;
-  if (currentHolder_ == drive) {
-    const auto currentParts = splitParts(current);
-    std::size_t shared = 0;
-    while (shared < parts->size() && shared < currentParts.size() && !currentParts[shared].empty() &&
-           sameIgnoringCase((*parts)[shared], currentParts[shared])) {
-      ++shared;
-    }
-    if (shared > 0) {
-      start = hostCurrent_;
-      for (std::size_t up = shared; up < currentParts.size(); ++up) start = parentOf(start);
-      from = shared;
-    }
-  }
+  const auto [start, from] = startOf(drive, *parts, current);
   // A drive whose folder is gone has no folder to hold any file.
   WalkedFolder at = walk_.start(start);
   if (!at.folder) return missing(DosError::PathNotFound);
@@ -229,18 +229,18 @@ HostName NameMapper::walk(std::string_view name, bool toFolder) const {
     const bool last = i + 1 == parts->size();
     const auto fitted = hasWildcards((*parts)[i]) ? std::nullopt : fittedPart((*parts)[i]);
     if (!fitted) return missing(last ? DosError::FileNotFound : DosError::PathNotFound);
-    if (last && !toFolder) return lookIn(at, *fitted, false);
+    if (last && !toFolder) return lookIn(at, *fitted);
+    WalkedFolder next = walk_.child(at, *fitted, false);
+    if (last && next.folder) return folderItself(next.folder);
     if (last) {
-      WalkedFolder holder = at;
-      if (const auto itself = walk_.child(at, *fitted, false).folder) return folderItself(itself);
       // No folder that can be opened: found by its path, as a file would be.
-      HostName entry = lookIn(holder, *fitted, false);
+      HostName entry = lookIn(at, *fitted);
       entry.open.reset();
       entry.found.reset();
       return entry;
     }
-    at = walk_.child(at, *fitted, false);
-    if (!at.folder) return missing(DosError::PathNotFound);
+    if (!next.folder) return missing(DosError::PathNotFound);
+    at = std::move(next);
   }
   // The name of a folder (a drive's root, "C:\UP\").
   return folderItself(at.folder);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/DriveMap.h"
@@ -68,8 +69,11 @@ class NameMapper {
  private:
   std::optional<HostName> hostPath(std::string_view path) const;
   std::shared_ptr<const OpenFolder> hostFolder(const std::string& folder) const;
-  HostName lookIn(WalkedFolder& folder, const std::string& entry, bool exact) const;
+  HostName lookIn(const WalkedFolder& folder, const std::string& entry) const;
   HostName walk(std::string_view name, bool toFolder) const;
+  HostName folderOfHostPath(HostName named) const;
+  std::pair<std::string, std::size_t> startOf(char drive, const std::vector<std::string>& parts,
+                                              const std::string& current) const;
 
   DriveMap drives_;
   std::string hostCurrent_;

@@ -339,12 +339,16 @@ TEST_F(PosixHostTest, AFolderAnotherProgramPutInPlaceOfOneAlreadyFoundIsTheOneUs
     fs::rename(tree.path(folder), tree.path(std::string(folder) + "." + std::string(content)));
     tree.write("opus/upload/files.bbs", content);
   };
+  const std::string byHostPath = tree.path("opus/upload/files.bbs").string();
   tree.write("opus/upload/files.bbs", "first");
   EXPECT_EQ(contentOf(listing), "first");
+  EXPECT_EQ(contentOf(byHostPath), "first");
   replaceFolder("opus/upload", "second");
   EXPECT_EQ(contentOf(listing), "second");
+  EXPECT_EQ(contentOf(byHostPath), "second");
   replaceFolder("opus", "third");
   EXPECT_EQ(contentOf(listing), "third");
+  EXPECT_EQ(contentOf(byHostPath), "third");
   // Another spelling of the folder: the one as written comes first.
   tree.write("OPUS/UPLOAD/FILES.BBS", "as written");
   EXPECT_EQ(contentOf(listing), "as written");
