@@ -15,7 +15,8 @@ namespace quild::platform {
 
 namespace {
 
-// Below this many entries a folder is read again at little cost.
+// Below this many entries a folder is read again at little cost, and its
+// names are kept without the kernel's watch.
 constexpr std::size_t kWorthIndexing = 256;
 // A folder whose listing takes more than one block holds a few hundred
 // entries or more (or did once: a folder's listing does not shrink), so it
@@ -133,7 +134,9 @@ std::vector<std::string> FolderIndex::readFolder(const std::shared_ptr<const Ope
     // Many entries in a small listing: watched now, and read once more so
     // that the index misses nothing made meanwhile.
     if (folder->local && count >= kWorthIndexing && (watch = watch_.watch(folder->fd.get())) >= 0) continue;
-    if (folder->local && stamp) {
+    // A large folder that cannot be watched is not kept: its names would
+    // take megabytes each.
+    if (folder->local && stamp && count < kWorthIndexing) {
       read_.push_front({folder->id, *stamp, std::move(names)});
       while (read_.size() > kFoldersRead) read_.pop_back();
     }

@@ -25,7 +25,8 @@ namespace quild::platform {
 // are kept with its stamp (FolderStamp) and read again when the stamp is no
 // longer the same, or was not sure. Only the few folders used last are
 // kept. A folder on a file system whose changes by other machines the kernel
-// is not told of (a network or FUSE one) is read again for each lookup; when
+// is not told of (a network or FUSE one), and a large one the kernel cannot
+// watch, is read again for each lookup; when
 // the kernel had to drop notes, every index goes and its folder is read
 // afresh.
 class FolderIndex {

@@ -19,71 +19,33 @@ constexpr std::size_t kFoldersHeld = 32;
 
 }  // namespace
 
-std::vector<int> FolderWalk::watchPath(const std::string& path) {
-  std::vector<int> watches;
-  // Every folder from the top down but the root, which cannot move.
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    const int watch = moves_.watchItself(path.substr(0, end));
-    if (watch < 0) {
-      unwatch(watches);
-      return {};
-    }
-    watches.push_back(watch);
-    ++watchUsers_[watch];
-    if (end == std::string::npos) return watches;
-  }
-}
-
-void FolderWalk::unwatch(const std::vector<int>& watches) {
-  for (const int watch : watches) {
-    if (--watchUsers_[watch] > 0) continue;
-    watchUsers_.erase(watch);
-    moves_.unwatch(watch);
-  }
-}
-
-void FolderWalk::takeMoves() {
-  if (!moves_.watching()) return;
-  const auto notes = moves_.drain();
-  for (auto start = starts_.begin(); start != starts_.end();) {
-    const auto& watches = start->second.watches;
-    const bool moved = !notes || std::any_of(notes->begin(), notes->end(), [&](const FolderWatch::Note& note) {
-      return std::find(watches.begin(), watches.end(), note.watch) != watches.end();
-    });
-    if (moved && !watches.empty()) {
-      unwatch(watches);
-      start = starts_.erase(start);
-    } else {
-      ++start;
-    }
-  }
-}
-
 WalkedFolder FolderWalk::start(const std::string& path) {
-  takeMoves();
   if (const auto held = starts_.find(path); held != starts_.end()) {
-    const Start& start = held->second;
-    struct stat there;
-    const bool same = path == "/" || !start.watches.empty() ||
-                      (::stat(path.c_str(), &there) == 0 && idOf(there) == start.folder->id);
-    // A folder removed holds nothing any more, even while it is held open
-    // (and the kernel notes its removal only once it is closed).
-    const auto stamp = same ? stampOf(start.folder->fd.get(), there) : std::nullopt;
-    if (stamp && there.st_nlink > 0) return {start.folder, stamp};
-    unwatch(start.watches);
+    Start& start = held->second;
+    struct stat info;
+    const auto stamp = stampOf(start.folder->fd.get(), info);
+    // A folder removed holds nothing any more, even while it is held open.
+    if (stamp && info.st_nlink > 0) {
+      const bool unchanged = start.folder->local && start.onPath.sure && start.onPath.sameAs(*stamp);
+      struct stat there;
+      if (unchanged || path == "/" || (::stat(path.c_str(), &there) == 0 && idOf(there) == start.folder->id)) {
+        start.onPath = *stamp;
+        return {start.folder, stamp};
+      }
+    }
     starts_.erase(held);
   }
-  // Watched before it is opened, so that a move in between is noted too.
-  auto watches = path == "/" ? std::vector<int>{} : watchPath(path);
   auto folder = openFolder(AT_FDCWD, path, path);
-  // What other machines do to a folder on a network is never noted here.
-  if (!folder || !folder->local) {
-    unwatch(watches);
-    watches.clear();
-  }
   if (!folder) return {};
-  starts_.emplace(path, Start{folder, std::move(watches)});
-  return {std::move(folder)};
+  struct stat info, there;
+  const auto stamp = stampOf(folder->fd.get(), info);
+  if (!stamp) return {};
+  // Held only when its path still led to it after the stamp was taken: a
+  // move in between would otherwise hide behind the stamp.
+  if (path == "/" || (::stat(path.c_str(), &there) == 0 && idOf(there) == folder->id)) {
+    starts_.emplace(path, Start{folder, *stamp});
+  }
+  return {std::move(folder), stamp};
 }
 
 std::optional<std::string> FolderWalk::entryOf(const std::shared_ptr<const OpenFolder>& parent,

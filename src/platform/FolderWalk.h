@@ -5,11 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/FolderIndex.h"
 #include "platform/FolderStamp.h"
-#include "platform/FolderWatch.h"
 #include "platform/OpenFolder.h"
 
 namespace quild::platform {
@@ -28,10 +26,9 @@ struct WalkedFolder {
 // and is looked for again (one call) when that folder has changed, so a
 // folder that another program renamed, removed or put in the place of
 // another is seen at the next name. A folder where names start is the one
-// its path leads to: the kernel notes it, and each folder above it, being
-// moved or removed (FolderWatch), and its path is then followed again; where
-// they cannot all be watched, or it lies on a network, its path is looked at
-// for each name.
+// its path led to when its stamp was last the same: renamed or removed, its
+// own stamp moves, and its path is followed again; on a network its path is
+// looked at for each name.
 class FolderWalk {
  public:
   explicit FolderWalk(FolderIndex& index) : index_(index) {}
@@ -57,20 +54,15 @@ class FolderWalk {
 
   struct Start {
     std::shared_ptr<const OpenFolder> folder;
-    std::vector<int> watches;  // of it and of each folder above it; none when they cannot all be watched
+    FolderStamp onPath;  // its stamp when its path was last seen to lead to it
   };
 
   std::optional<std::string> entryOf(const std::shared_ptr<const OpenFolder>& parent, const std::string& part,
                                      bool exact);
-  std::vector<int> watchPath(const std::string& path);
-  void unwatch(const std::vector<int>& watches);
-  void takeMoves();
 
   FolderIndex& index_;
   std::map<std::string, Start> starts_;
-  FolderWatch moves_;
-  std::map<int, int> watchUsers_;  // one folder may be above several starts
-  std::list<Child> children_;      // the one used last first
+  std::list<Child> children_;  // the one used last first
 };
 
 }  // namespace quild::platform

@@ -25,16 +25,11 @@ FolderWatch::FolderWatch(FolderWatch&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), watches_(std::move(other.watches_)) {}
 
 int FolderWatch::watch(int folder) {
-  // The open folder itself, whatever its name leads to by now.
-  return add("/proc/self/fd/" + std::to_string(folder), kEntryChanges);
-}
-
-int FolderWatch::watchItself(const std::string& path) { return add(path, IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR); }
-
-int FolderWatch::add(const std::string& path, std::uint32_t changes) {
   if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return -1;
-  const int watch = ::inotify_add_watch(fd_, path.c_str(), changes);
+  // The open folder itself, whatever its name leads to by now.
+  const std::string self = "/proc/self/fd/" + std::to_string(folder);
+  const int watch = ::inotify_add_watch(fd_, self.c_str(), kEntryChanges);
   if (watch < 0) return -1;
   watches_.insert(watch);
   return watch;
@@ -65,11 +60,9 @@ std::optional<std::vector<FolderWatch::Note>> FolderWatch::drain() {
         overflowed = true;
       } else if (event.mask & IN_IGNORED) {
         watches_.erase(event.wd);
-        notes.push_back({event.wd, true, false, {}});
-      } else if (event.mask & IN_MOVE_SELF) {
-        notes.push_back({event.wd, false, true, {}});
+        notes.push_back({event.wd, true, {}});
       } else if (event.len > 0) {
-        notes.push_back({event.wd, false, false, std::string(name, ::strnlen(name, event.len))});
+        notes.push_back({event.wd, false, std::string(name, ::strnlen(name, event.len))});
       }
     }
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,12 +19,8 @@ class FolderWatch {
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
 
-  // A watch of the entries of the open folder `folder`; -1 when it cannot
-  // be watched.
+  // A watch of the open folder `folder`; -1 when it cannot be watched.
   int watch(int folder);
-  // A watch of the folder at host path `path` itself, for its being moved or
-  // removed; -1 when it cannot be watched.
-  int watchItself(const std::string& path);
   void unwatch(int watch);
   // Some folder is watched, so that there may be notes to take.
   bool watching() const { return !watches_.empty(); }
@@ -33,7 +28,6 @@ class FolderWatch {
   struct Note {
     int watch = -1;
     bool ended = false;  // the watch is over: the folder was removed, or its file system unmounted
-    bool moved = false;  // the folder itself was moved
     std::string name{};  // else the entry that was made, removed or renamed
   };
   // What was noted since the last call, in order; nothing when the kernel
@@ -41,8 +35,6 @@ class FolderWatch {
   std::optional<std::vector<Note>> drain();
 
  private:
-  int add(const std::string& path, std::uint32_t changes);
-
   int fd_ = -1;  // made with the first watch
   std::set<int> watches_;
 };

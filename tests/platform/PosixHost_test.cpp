@@ -402,9 +402,9 @@ TEST_F(PosixHostTest, AFolderAnotherProgramPutInPlaceOfOneAlreadyFoundIsTheOneUs
   EXPECT_EQ(host.disk.inspect(listing, false).error, DosError::PathNotFound);
 }
 
-// A drive's folder is the one its path leads to now: removed, the drive
-// holds no files; renamed, or a folder above it renamed, the folder at the
-// path is the drive's from the next name on.
+// A drive's folder is the one its path leads to: removed, the drive holds no
+// files; renamed, the folder then at the path is the drive's from the next
+// name on.
 TEST_F(PosixHostTest, ADrivesFolderIsTheOneItsPathLeadsToNow) {
   namespace fs = std::filesystem;
   tree.write("above/d/x.txt", "first");
@@ -426,10 +426,6 @@ TEST_F(PosixHostTest, ADrivesFolderIsTheOneItsPathLeadsToNow) {
   EXPECT_EQ(drives.disk.open("D:\\X.TXT").error, DosError::PathNotFound);
   tree.write("above/d/x.txt", "in its place");
   EXPECT_EQ(content("D:\\X.TXT"), "in its place");
-  fs::rename(tree.path("above"), tree.path("above.old"));
-  EXPECT_EQ(drives.disk.open("D:\\X.TXT").error, DosError::PathNotFound);
-  tree.write("above/d/x.txt", "above it");
-  EXPECT_EQ(content("D:\\X.TXT"), "above it");
 }
 
 class PosixHostFindTest : public PosixHostTest {
