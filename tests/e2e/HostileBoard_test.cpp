@@ -283,7 +283,8 @@ TEST_F(HostileBoardTest, FoldersTheUserMayNotListStillTakeAndGiveUploads) {
   }
   const auto run = user.run(program, {}, tree.root(), test::driveEnvironment(tree.root()));
   for (const char* folder : {"UP", "DL"}) fs::permissions(tree.path(folder), fs::perms::owner_all);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::withoutSummary(run.err), "");
+  EXPECT_EQ(test::summaryOf(run.err), "2 entries, 2 done, 0 kept");
   EXPECT_EQ(tree.read("DL/GAME.ZIP"), "game");
   EXPECT_EQ(tree.read("DL/TOOL.ARJ"), "tool");
   EXPECT_EQ(entries("UP"), std::vector<std::string>{});
