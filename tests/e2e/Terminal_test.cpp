@@ -20,6 +20,15 @@ void pressKeyAfterThePromptsPause(const Tmux& terminal) {
   terminal.send("x");
 }
 
+// True once the screen differs from what it was, within a few seconds.
+bool screenMoves(const Tmux& terminal, const std::string& before) {
+  for (int i = 0; i < 100; ++i) {
+    if (terminal.screenText() != before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 // A board under a temporary root, and the shell command that runs quild on it
 // in the terminal: the terminal's settings are kept before and after, its
 // exit status in status.txt, and ENDED marks the end.
@@ -133,7 +142,11 @@ TEST_F(TerminalTest, PauseHoldsTheRunUntilAKeyAndBreakWhilePausedResumes) {
   EXPECT_NE(terminal.screenText(), paused);
   EXPECT_EQ(terminal.screenText().find("*Break*"), std::string::npos);
   terminal.send("C-s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string pausedAgain = terminal.screenText();
   terminal.send("y");  // any key resumes, and is not passed on
+  // A break that reaches the program before the key would only resume it.
+  ASSERT_TRUE(screenMoves(terminal, pausedAgain));
   terminal.send("C-c");
   ASSERT_TRUE(terminal.waitFor("Hit any key to return to system"));
   pressKeyAfterThePromptsPause(terminal);
