@@ -87,6 +87,7 @@ class SetUpCheck {
   bool checkLinkFolder(const Statement& outbound, const std::string& folder, const std::string& above,
                        const std::string& forLink);
   void checkFlowFile(const Statement& outbound, const std::string& path, const std::string& forLink);
+  void checkBusyFlag(const Statement& outbound, const std::string& path, const std::string& forLink);
   void checkCreationMask();
 
   platform::Disk& disk_;
@@ -236,6 +237,7 @@ void SetUpCheck::checkLinkPlace(const Statement& outbound, const Outbound& place
     above = folder;
   }
   checkFlowFile(outbound, files.folder + '/' + files.flowFile, forLink);
+  checkBusyFlag(outbound, files.folder + '/' + files.busyFile, forLink);
 }
 
 // Whether the link's files can go into `folder`, below `above` (the
@@ -280,6 +282,16 @@ void SetUpCheck::checkFlowFile(const Statement& outbound, const std::string& pat
   // as root.
   if (!found.mayWrite || !(found.mode & 0200)) problemAt(outbound, flow + " is " + notWritable());
   if (!groupMayRead(found, binkdGroup_)) problemAt(outbound, flow + ": " + groupMayNotRead());
+}
+
+// A flag that is there now defers the link's files, and one that a killed
+// program left stays there until someone removes it: found either way, since
+// the check cannot tell a mailer's session from a flag left for good.
+void SetUpCheck::checkBusyFlag(const Statement& outbound, const std::string& path, const std::string& forLink) {
+  if (disk_.inspect(path, false).error != DosError::None) return;
+  problemAt(outbound, "the busy flag " + path + forLink +
+                          " is there, so the link's files will be deferred while it stays (remove it if no mailer "
+                          "is in a session with the link)");
 }
 
 void SetUpCheck::checkCreationMask() {

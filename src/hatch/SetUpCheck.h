@@ -21,9 +21,10 @@ struct CheckedUser {
 // configuration reads and parses, and only its owner (and its group) may
 // read it; the area is configured; each of its links has a password; this
 // user may write into the outbound, the TIC folder and the serial file, and
-// into the zone and point folders of the links (or make them); the FILES
-// folder can be read; and binkd's group, taken to be the outbound's, may read
-// the folders and flow files a hatch writes into. Each problem is one line on
+// into the zone and point folders of the links (or make them); no link's
+// busy flag is there; the FILES folder can be read; and binkd's group, taken
+// to be the outbound's, may read the folders and flow files a hatch writes
+// into. Each problem is one line on
 // standard error that names the file and, where there is one, the statement
 // to mend:
 //   quild-hatch: C:\TICK\HATCH.CFG:3: OUTBOUND /var/spool/ftn/outb: not writable by user bbs

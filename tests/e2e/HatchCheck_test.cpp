@@ -170,6 +170,10 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
          fs::permissions(b.tree.path("outb/00fa0002.flo"), fs::perms(::geteuid() == 0 ? 0644 : 0444));
        },
        outbound + "the flow file {root}/outb/00fa0002.flo (for 2:250/2) is not writable by user {user}"},
+      {"a link busy now, or its flag left by a program that was killed",
+       [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.pnt/00000001.bsy", "4242 binkd\n"); }, asRoot,
+       outbound + "the busy flag {root}/outb/00fa0002.pnt/00000001.bsy (for 2:250/2.1) is there, so the link's files "
+                  "will be deferred while it stays (remove it if no mailer is in a session with the link)"},
       {"the FILES folder is missing", [](const CheckedBoard& b) { fs::remove(b.tree.path("dl")); }, asRoot,
        cfg + ":3: FILES C:\\DL: cannot be found (file not found)"},
       {"a umask that keeps binkd's group from reading", nothing, asRoot,
