@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/CopyTargets.h"
 #include "driver/Reasons.h"
 #include "platform/DosNames.h"
 #include "platform/ProgramFiles.h"
@@ -17,8 +18,8 @@ using platform::DosError;
 
 class BoardCheck {
  public:
-  BoardCheck(RunContext& run, const Settings& settings, const Text& controlName)
-      : run_(run), settings_(settings), control_(controlName.bytes()) {}
+  BoardCheck(RunContext& run, const Settings& settings, WordTable& words, const Text& controlName)
+      : run_(run), settings_(settings), words_(words), control_(controlName.bytes()) {}
 
   bool findProblems() {
     if (!run_.host.disk.driveMapped('C')) {
@@ -26,6 +27,7 @@ class BoardCheck {
     }
     checkFolder(statementFor("UPLOAD", settings_.uploadDir), settings_.uploadDir);
     checkFolder(statementFor("DOWNLOAD", settings_.downloadDir), settings_.downloadDir);
+    for (const std::string& refused : refusedCopies(run_, settings_, words_)) problem(refused);
     checkFolder("HATCH-BAT " + settings_.batchName.bytes(), Text(platform::folderPart(settings_.batchName.view())));
     checkHatchProgram();
     return found_;
@@ -118,14 +120,15 @@ class BoardCheck {
 
   RunContext& run_;
   const Settings& settings_;
+  WordTable& words_;
   const std::string control_;
   bool found_ = false;
 };
 
 }  // namespace
 
-bool findProblems(RunContext& run, const Settings& settings, const Text& controlName) {
-  return BoardCheck(run, settings, controlName).findProblems();
+bool findProblems(RunContext& run, const Settings& settings, WordTable& words, const Text& controlName) {
+  return BoardCheck(run, settings, words, controlName).findProblems();
 }
 
 }  // namespace quild

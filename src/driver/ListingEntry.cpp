@@ -114,6 +114,10 @@ bool isPlainFileName(const Text& word) {
   return (stops & (stops - 1)) == 0 && stop >= 1 && stop <= 8 && size - stop - 1 >= 1 && size - stop - 1 <= 3;
 }
 
+bool namesUpload(const Text& word, const Settings& settings) {
+  return isPlainFileName(word) && !platform::sameIgnoringCase(word.view(), settings.listName.view());
+}
+
 void batchSafeName(PaddedPart fileName, Text& safe) { madeSafe(fileName, percents, safe); }
 
 void batchSafeDescription(PaddedPart description, Text& safe) { madeSafe(description, changedInDescription, safe); }
@@ -165,9 +169,7 @@ std::optional<std::string_view> EntryWriter::writeEntryCommands(RunContext& run,
   checkBreak(run, QuildStatement::CheckFileName);
   if (wordCount == Int16(0)) return std::nullopt;
   const Text& word = words_[1];
-  // The listing's own name is no upload: its three lines would copy the
-  // listing over the download area's own and hatch it.
-  if (!isPlainFileName(word) || platform::sameIgnoringCase(word.view(), settings_.listName.view())) {
+  if (!namesUpload(word, settings_)) {
     if (!word.empty()) printScreenLine(run, word.part(), skipped_.part());
     return std::nullopt;
   }

@@ -20,6 +20,11 @@ struct ListingEntry {
 // control character, blank or character that DOS reserves in names.
 bool isPlainFileName(const Text& word);
 
+// Whether a listing line whose first word is `word` names an upload: a plain
+// file name, and not the listing's own (its lines would copy the listing
+// over the download area's own and hatch it).
+bool namesUpload(const Text& word, const Settings& settings);
+
 // What goes into the batch file, into `safe`: per-cent signs doubled so that
 // the interpreter takes none as a parameter; in a description also < > | and
 // control codes (but the tab) made blanks, so that no part of it redirects,

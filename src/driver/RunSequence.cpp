@@ -119,7 +119,7 @@ void RunSequence::checkBatchFile() {
 // whether something is wrong. --check ends there.
 int RunSequence::checkBoard() {
   if (mode_ == RunMode::Run) return kDone;
-  const bool problems = findProblems(run_, settings_, controlFileName(run_));
+  const bool problems = findProblems(run_, settings_, words_, controlFileName(run_));
   if (mode_ == RunMode::Check) {
     run_.console.printText({controlFileName(run_).view(), problems ? " checked: see standard error for what to fix."
                                                                    : " checked: nothing to fix."});

@@ -23,6 +23,7 @@ enum class QuildStatement : std::uint16_t {
   HoldBatchFolder = 12,
   CheckBoard = 13,
   NoteUploads = 14,
+  CheckListingLine = 15,
   OpenFiles = 4,
   WriteHeaderLine = 5,
   ReadListingLine = 6,
