@@ -25,11 +25,20 @@ DosError writeAll(platform::Handles& handles, int handle, std::string_view bytes
   return put.count < bytes.size() ? DosError::DirectoryFull : DosError::None;
 }
 
+// The listing's name as the file read is spelled in its folder: one made
+// anew takes that spelling, so that a board that writes "files.bbs" finds its
+// own listing again, not a second one beside it.
+std::string spelledAsRead(platform::Disk& disk, std::string name, const KeptFile& file) {
+  const platform::FileInfo found = disk.inspect(name, false);
+  if (found.error != DosError::None || found.id != file.id || file.device) return name;
+  return std::string(platform::folderPart(name)) + std::string(platform::lastPart(found.path));
+}
+
 }  // namespace
 
 ListingWriteBack::ListingWriteBack(const RunContext::Roles& host, std::string name, std::string shown, KeptFile file)
     : host_(host),
-      name_(std::move(name)),
+      name_(spelledAsRead(host.disk, std::move(name), file)),
       folder_(platform::folderPart(name_)),
       shown_(std::move(shown)),
       file_(file) {}

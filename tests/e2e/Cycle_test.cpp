@@ -111,7 +111,7 @@ TEST_F(CycleTest, AnUploadWhoseHatchFailedIsKept) {
   EXPECT_EQ(run.out, kBanner + "GAME.ZIP      A fine game\r\nTOOL.ARJ      Tools\r\nDOC.TXT       Docs\r\n");
   EXPECT_EQ(test::withoutSummary(run.err), "C:\\UP\\TOOL.ARJ kept: C:\\TICK\\HATCH ended with status 1\n");
   EXPECT_EQ(test::summaryOf(run.err), "3 entries, 2 done, 1 kept (TOOL.ARJ), its line is back in C:\\UP\\FILES.BBS");
-  EXPECT_EQ(tree.read("up/FILES.BBS"), "TOOL.ARJ Tools\r\n");
+  EXPECT_EQ(tree.read("up/files.bbs"), "TOOL.ARJ Tools\r\n") << "made anew, spelled as the board spelled it";
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(tree.read("tick/args.txt"), "/fGAME.ZIP\n/fTOOL.ARJ\n/fDOC.TXT\n");
   EXPECT_EQ(tree.read("up/TOOL.ARJ"), "TOOL.ARJ");
@@ -193,8 +193,8 @@ class FailedCopyTest : public CycleTest {
     std::string listing;
     if (tree.read("up/GAME.ZIP") == game) listing += "GAME.ZIP A fine game\r\n";
     if (tree.read("up/TOOL.ARJ") == tool) listing += "TOOL.ARJ Tools\r\n";
-    EXPECT_EQ(tree.read("up/FILES.BBS"), listing);
-    EXPECT_EQ(tree.exists("up/FILES.BBS"), !listing.empty());
+    EXPECT_EQ(tree.read("up/files.bbs"), listing);
+    EXPECT_EQ(tree.exists("up/files.bbs"), !listing.empty());
     EXPECT_FALSE(tree.exists("DOHATCH.BAT"));
   }
 };
@@ -241,7 +241,7 @@ TEST_F(FailedCopyTest, AFullDisk) {
             "C:\\UP\\GAME.ZIP kept: its copy to C:\\DL\\GAME.ZIP failed (Insufficient disk space)\n");
   EXPECT_EQ(tree.read("up/GAME.ZIP"), game);
   EXPECT_FALSE(tree.exists("up/TOOL.ARJ"));
-  EXPECT_EQ(tree.read("up/FILES.BBS"), "GAME.ZIP A fine game\r\n");
+  EXPECT_EQ(tree.read("up/files.bbs"), "GAME.ZIP A fine game\r\n");
 }
 
 // The older file is never announced with the new upload's description.

@@ -130,6 +130,9 @@ int expectedError(const std::vector<std::string>& log, std::size_t index, DosErr
   if (entry.rfind("create ", 0) == 0) return expected(test::kCreate);
   if (entry == "write" && shortWrite) return 61;  // "Disk full"
   if (entry == "read" || entry == "write" || entry == "close") return expected(test::kTransfer);
+  // The look at how the listing read is spelled, for one made anew: without
+  // it, the name is spelled as the control file gives it.
+  if (entry == "inspect C:\\UP\\FILES.BBS") return 0;
   // The check that the batch file is still the one written.
   if (entry.rfind("inspect ", 0) == 0) return expected(test::kRecheck);
   // The look at the uploads there are before the translation: without it,
