@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessStart.h"
 #include "support/Banner.h"
+#include "support/HatchedBoard.h"
 #include "support/ProgramRun.h"
 #include "support/Summary.h"
 #include "support/TempTree.h"
@@ -188,6 +192,79 @@ TEST_F(BoardCheckTest, ADryRunChecksFirstAndStillWritesTheBatchFile) {
   EXPECT_NE(tree.read("DOHATCH.BAT").find("Copy C:\\UP\\GAME.ZIP C:\\DL\\GAME.ZIP > NUL\r\n"), std::string::npos);
   EXPECT_EQ(tree.read("UP/FILES.BBS"), "GAME.ZIP A game\r\n");
   EXPECT_EQ(tree.read("UP/GAME.ZIP"), "game");
+}
+
+// `err` without quild-hatch's warnings, which do not change its status (as
+// of the umask the tests run with).
+std::string withoutWarnings(const std::string& err) {
+  std::string kept;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+    const std::string line = err.substr(at, end - at);
+    if (line.rfind("quild-hatch: ", 0) != 0 || line.find("warning: ") == std::string::npos) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
+// Each cause of a kept upload, planted as the whole cycle plants it on a
+// board whose Hatch program is the built quild-hatch: --check names it, ends
+// with 1 and changes nothing, and a dry run names it the same way.
+TEST(HatchedBoardCheckTest, EachCauseOfAKeptUploadIsFound) {
+  using test::HatchedBoard;
+  const auto nothing = [](const HatchedBoard&) {};
+  const std::string outbound = "quild-hatch: C:\\TICK\\HATCH.CFG:2: OUTBOUND {root}/outb: ";
+  const std::string refused = "quild: C:\\UP\\FILES.BBS:";
+  const struct {
+    const char* what;
+    std::function<void(const HatchedBoard&)> plant;  // as the board's user
+    bool locked;                                     // the outbound taken from that user
+    std::string lines;                               // {root} and {user} filled in
+  } cases[] = {
+      {"all is well", nothing, false, ""},
+      {"the hatch configuration missing", [](const HatchedBoard& b) { fs::remove(b.tree.path("tick/hatch.cfg")); },
+       false, "quild-hatch: cannot read the configuration C:\\TICK\\HATCH.CFG (file not found)\n"},
+      {"an unknown area", [](const HatchedBoard& b) { b.configure("AREA GAMES 2:250/2 1:104/36\n"); }, false,
+       "quild-hatch: C:\\TICK\\HATCH.CFG: the area NEWFILES is not configured (no AREA statement names it)\n"},
+      {"an outbound the board's user may not write into", nothing, true, outbound + "not writable by user {user}\n"},
+      {"a link busy now", [](const HatchedBoard& b) { b.raiseBusyFlag(); }, false,
+       outbound +
+           "the busy flag {root}/outb/00fa0002.bsy (for 2:250/2) is there, so the link's files will be deferred while "
+           "it stays (remove it if no mailer is in a session with the link)\n"},
+      {"an older read-only download", [](const HatchedBoard& b) { b.plantOlderReadOnlyDownload("GAME.ZIP"); }, false,
+       refused +
+           "1: GAME.ZIP: C:\\DL\\GAME.ZIP is a read-only file ({root}/dl/GAME.ZIP), so the copy would fail and the "
+           "upload stay in C:\\UP\\ (move it away, or make it writable)\n"},
+      {"a folder in a download's place", [](const HatchedBoard& b) { b.tree.mkdir("dl/TOOL.ARJ"); }, false,
+       refused +
+           "2: TOOL.ARJ: C:\\DL\\TOOL.ARJ is a folder ({root}/dl/TOOL.ARJ), so the copy would fail and the upload "
+           "stay in C:\\UP\\ (move it away)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HatchedBoard board;
+    c.plant(board);
+    const test::Unprivileged user(board.tree.root());
+    if (c.locked) user.keepFromWriting(board.tree.path("outb"));
+    std::string lines = c.lines;
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{root}", board.tree.root().string()},
+                                      {"{user}", ::geteuid() == 0 ? "nobody" : platform::processUserName()}}) {
+      for (auto at = lines.find(mark); at != std::string::npos; at = lines.find(mark))
+        lines.replace(at, mark.size(), value);
+    }
+    const auto before = treeOf(board.tree.root());
+    const auto check = board.runQuild(user, {"--check"});
+    EXPECT_EQ(withoutWarnings(check.err), lines);
+    EXPECT_EQ(check.exitCode, lines.empty() ? 0 : 1);
+    EXPECT_EQ(check.out,
+              test::kBanner + (lines.empty() ? "QUILD.CTL checked: nothing to fix.\r\n"
+                                             : "QUILD.CTL checked: see standard error for what to fix.\r\n"));
+    EXPECT_EQ(treeOf(board.tree.root()), before) << "nothing made, removed or changed";
+    const auto dry = board.runQuild(user, {"--dry-run"});
+    EXPECT_EQ(withoutWarnings(test::withoutSummary(dry.err)), lines);
+    EXPECT_EQ(dry.exitCode, lines.empty() ? 0 : 1);
+    EXPECT_EQ(test::summaryOf(dry.err), "2 entries in DOHATCH.BAT, not run (--dry-run)");
+  }
 }
 
 // The example board, with quild-hatch as its Hatch program, is fit to run

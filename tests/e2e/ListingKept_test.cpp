@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "support/HatchedBoard.h"
 #include "support/ProgramRun.h"
 #include "support/Summary.h"
 #include "support/TempTree.h"
@@ -140,17 +142,59 @@ TEST_F(ListingKeptTest, EntriesTheBoardAddsDuringTheRunStay) {
   EXPECT_EQ(tree.read("UP/FILES.BBS"), "NEW.ZIP No line end\r\nTOOL.ARJ Tools\r\n");
 }
 
-// The permissions of the listing the board made are those of the one put
-// back in its place.
-TEST_F(ListingKeptTest, AListingMadeAnewHasTheOldOnesPermissions) {
-  tree.write("UP/FILES.BBS", "TOOL.ARJ Tools\r\n");
-  ::chmod(tree.path("UP/FILES.BBS").c_str(), 0604);
-  hatch("exit 1\n");
-  quild();
-  EXPECT_EQ(tree.read("UP/FILES.BBS"), "TOOL.ARJ Tools\r\n");
-  struct stat info {};
-  ::stat(tree.path("UP/FILES.BBS").c_str(), &info);
-  EXPECT_EQ(info.st_mode & 0777, 0604u);
+// The same on a board whose Hatch program is the built quild-hatch, run as a
+// user whom permissions stop: the board adds an entry once quild has read the
+// listing, before the batch file's DEL of it, and one in a new listing after
+// it; an older read-only download keeps TOOL.ARJ.
+TEST(ListingKeptHatchedTest, EntriesTheBoardAddsStayAndTheirUploadsAreUntouched) {
+  test::HatchedBoard board;
+  board.plantOlderReadOnlyDownload("TOOL.ARJ");
+  board.tree.writeProgram("bin/comspec",
+                          "#!/bin/sh\n"
+                          "printf 'new' > up/NEW1.ZIP\n"
+                          "printf 'NEW1.ZIP The first new upload\\r\\n' >> up/files.bbs\n\"" +
+                              board.tree.path("bin/quild-command").string() +
+                              "\" \"$@\"\nstatus=$?\n"
+                              "printf 'newer' > up/NEW2.ZIP\n"
+                              "printf 'NEW2.ZIP The second, after the DEL\\r\\n' >> up/files.bbs\n"
+                              "exit $status\n");
+  const test::Unprivileged user(board.tree.root());
+  const auto run = board.runQuild(user, {}, {"COMSPEC=" + board.tree.path("bin/comspec").string()});
+  EXPECT_EQ(board.tree.read("up/files.bbs"), "NEW2.ZIP The second, after the DEL\r\n" +
+                                                 test::HatchedBoard::listingOf({"TOOL.ARJ"}) +
+                                                 "NEW1.ZIP The first new upload\r\n");
+  EXPECT_EQ(test::summaryOf(run.err),
+            "2 entries, 1 done, 1 kept (TOOL.ARJ), its line is back in C:\\UP\\FILES.BBS, with the lines added during "
+            "the run");
+  EXPECT_EQ(board.tree.read("up/NEW1.ZIP"), "new");
+  EXPECT_EQ(board.tree.read("up/NEW2.ZIP"), "newer");
+  EXPECT_FALSE(board.tree.exists("dl/NEW1.ZIP"));
+  EXPECT_FALSE(board.tree.exists("dl/NEW2.ZIP"));
+  EXPECT_EQ(board.wrongTics(), std::vector<std::string>{}) << "no TIC names a new upload";
+  const auto queued = board.queued();
+  EXPECT_EQ(queued, (std::map<std::string, int>{{"GAME.ZIP 1:104/36", 1}, {"GAME.ZIP 2:250/2", 1}}));
+  EXPECT_EQ(board.tree.read("up/TOOL.ARJ"), test::HatchedBoard::uploads().at("TOOL.ARJ"));
+}
+
+// The permissions and the spelling of the listing the board made are those
+// of the one put back in its place: a board that writes "files.bbs" finds
+// its own listing again.
+TEST_F(ListingKeptTest, AListingMadeAnewHasTheOldOnesPermissionsAndSpelling) {
+  for (const char* name : {"UP/FILES.BBS", "UP/files.bbs", "UP/Files.Bbs"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(tree.path("UP"));
+    SetUp();
+    tree.write(name, "TOOL.ARJ Tools\r\n");
+    ::chmod(tree.path(name).c_str(), 0604);
+    hatch("exit 1\n");
+    quild();
+    EXPECT_EQ(tree.read(name), "TOOL.ARJ Tools\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tree.path("UP")), fs::directory_iterator()), 4)
+        << "three uploads and the listing";
+    struct stat info {};
+    ::stat(tree.path(name).c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+  }
 }
 
 // The lines cannot go back: the upload folder is no longer the board's to

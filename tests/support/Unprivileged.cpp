@@ -35,6 +35,11 @@ void Unprivileged::keepFromWriting(const fs::path& folder) const {
   }
 }
 
+void Unprivileged::letWrite(const fs::path& path) const {
+  if (root_) giveTo(path, kNobody);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
 void Unprivileged::keepFromReading(const fs::path& file) const {
   if (root_) {
     giveTo(file, 0);
@@ -45,7 +50,7 @@ void Unprivileged::keepFromReading(const fs::path& file) const {
 }
 
 std::string Unprivileged::installPrograms(const fs::path& tree) {
-  for (const char* program : {QUILD_BINARY, QUILD_COMMAND_BINARY}) {
+  for (const char* program : {QUILD_BINARY, QUILD_COMMAND_BINARY, QUILD_HATCH_BINARY}) {
     const auto target = tree / "bin" / fs::path(program).filename();
     fs::create_directories(target.parent_path());
     fs::copy_file(program, target, fs::copy_options::overwrite_existing);

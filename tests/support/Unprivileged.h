@@ -18,10 +18,13 @@ class Unprivileged {
 
   // A folder that user may not write into.
   void keepFromWriting(const std::filesystem::path& folder) const;
+  // A file or folder (one kept from it, or made anew) that user's to write
+  // again.
+  void letWrite(const std::filesystem::path& path) const;
   // A file that user may not read.
   void keepFromReading(const std::filesystem::path& file) const;
-  // The built quild and quild-command copied into `tree`/bin, where that
-  // user can run them wherever the build lies; the path of quild.
+  // The built programs copied into `tree`/bin, where that user can run them
+  // wherever the build lies; the path of quild.
   static std::string installPrograms(const std::filesystem::path& tree);
 
   ProgramOutput run(const std::string& program, const std::vector<std::string>& arguments,
