@@ -75,6 +75,11 @@ class Disk {
   // device named by its host path (AccessDenied); the DOS devices NUL and
   // CON are devices.
   virtual OpenResult open(std::string_view name) = 0;
+  // The same for a file of the administrator's, such as a configuration,
+  // which may be a symbolic link to where it is kept: a link at the end of the
+  // name is followed, and what it leads to must be an ordinary file. Who owns
+  // it and its mode are the open descriptor's.
+  virtual OpenResult openFollowingLink(std::string_view name) = 0;
   // A new, empty file only this user may read, for writing: an ordinary file
   // of that name goes first; anything else there (a link, a folder) is
   // AccessDenied and stays as it is.

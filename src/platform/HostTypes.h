@@ -53,6 +53,10 @@ struct OpenResult {
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // Unix time
   std::string path{};         // the host path of what was opened
+  // Who it belongs to and who may do what with it, as the descriptor says.
+  std::uint32_t owner = 0;  // the user's number
+  std::uint32_t group = 0;  // the group's number
+  std::uint32_t mode = 0;   // its permission bits, as chmod writes them (07777)
 };
 
 struct IoResult {

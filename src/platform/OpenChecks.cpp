@@ -29,7 +29,16 @@ OpenResult checkedOpen(int fd, bool device, const std::string& path, DeviceHandl
     return {DosError::AccessDenied};
   }
   if (device) devices.add(fd);
-  return {DosError::None, fd, device, idOf(info), static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec, path};
+  return {DosError::None,
+          fd,
+          device,
+          idOf(info),
+          static_cast<std::uint64_t>(info.st_size),
+          info.st_mtim.tv_sec,
+          path,
+          info.st_uid,
+          info.st_gid,
+          info.st_mode & 07777u};
 }
 
 OpenResult openDeviceForWriting(const std::string& path, DeviceHandles& devices) {

@@ -1,7 +1,6 @@
 #include "platform/PosixDisk.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/Accounts.h"
 #include "platform/Descriptor.h"
 #include "platform/DosNames.h"
 #include "platform/DosPattern.h"
@@ -57,17 +57,6 @@ bool lookAt(const HostName& target, struct stat& info) {
   return ::fstatat(target.at(), target.relative(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// The name of group `group`, else its number.
-std::string groupName(gid_t group) {
-  std::vector<char> buffer(4096);
-  struct group entry;
-  struct group* found = nullptr;
-  while (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
-    buffer.resize(buffer.size() * 2);
-  }
-  return found ? std::string(found->gr_name) : std::to_string(group);
-}
-
 // What the kernel would let this process do with what `target` names, by its
 // effective user and groups (root included, and a read-only file system).
 bool allowed(const HostName& target, int what) {
@@ -84,6 +73,16 @@ OpenResult PosixDisk::open(std::string_view name) {
   if (fd < 0) return {openRefusal(errno)};
   ::fcntl(fd, F_SETFL, 0);
   return checkedOpen(fd, target.device, target.path, devices_);
+}
+
+OpenResult PosixDisk::openFollowingLink(std::string_view name) {
+  const HostName target = names_.map(name);
+  if (target.error != DosError::None) return {target.error};
+  if (target.device) return {DosError::AccessDenied};
+  const int fd = ::openat(target.at(), target.relative(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {errnoToDos(errno)};
+  ::fcntl(fd, F_SETFL, 0);
+  return checkedOpen(fd, false, target.path, devices_);
 }
 
 OpenResult PosixDisk::createNew(std::string_view name) {
@@ -187,7 +186,7 @@ Permissions PosixDisk::permissions(std::string_view name) {
   found.kind = target.device ? FileKind::Device : kindOf(info);
   found.mode = info.st_mode & 07777;
   found.group = info.st_gid;
-  found.groupName = groupName(info.st_gid);
+  found.groupName = groupNameOf(info.st_gid);
   found.mayRead = allowed(target, R_OK);
   found.mayWrite = allowed(target, W_OK);
   found.maySearch = allowed(target, X_OK);

@@ -13,6 +13,7 @@ class PosixDisk final : public Disk {
   PosixDisk(NameMapper& names, DeviceHandles& devices) : names_(names), devices_(devices) {}
 
   OpenResult open(std::string_view name) override;
+  OpenResult openFollowingLink(std::string_view name) override;
   OpenResult createNew(std::string_view name) override;
   FindResult find(std::string_view pattern) override;
   DosError remove(std::string_view name) override;

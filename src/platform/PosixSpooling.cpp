@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 #include "platform/DosNames.h"
@@ -32,6 +33,49 @@ std::vector<std::size_t> folderEnds(std::string_view name) {
   }
   if (!name.empty() && !isSeparator(name.back()) && name.back() != ':') ends.push_back(name.size());
   return ends;
+}
+
+// All of `bytes` written at the end of `into`.
+DosError writeAll(int into, const char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t put = ::write(into, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errnoToDos(errno);
+    done += static_cast<std::size_t>(put);
+  }
+  return DosError::None;
+}
+
+// Waits, a second at most, until no other process has the file of `fd` (open
+// for writing) open any more: the kernel grants a write lease only then. The
+// lease goes again at once; while the file has no name, nobody can open it
+// anew to break it. Where leases are not to be had (a file of another user's,
+// a file system without them), there is no wait.
+void waitForOtherWriters(int fd) {
+  constexpr timespec kPause{0, 10'000'000};
+  for (int tried = 0; tried < 100; ++tried) {
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+      ::fcntl(fd, F_SETLEASE, F_UNLCK);
+      return;
+    }
+    if (errno != EAGAIN) return;
+    ::nanosleep(&kPause, nullptr);
+  }
+}
+
+// What `from` holds past its first `size` bytes, appended to `into`;
+// whether there was any.
+DosError moveTail(int from, std::uint64_t size, int into, bool& moved) {
+  char buffer[65536];
+  for (auto at = static_cast<off_t>(size);;) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errnoToDos(errno);
+    if (got == 0) return DosError::None;
+    if (const DosError put = writeAll(into, buffer, static_cast<std::size_t>(got)); put != DosError::None) return put;
+    moved = true;
+    at += got;
+  }
 }
 
 }  // namespace
@@ -127,6 +171,16 @@ OpenResult PosixSpooling::openLocked(std::string_view name) {
     return {refused};
   }
   return result;
+}
+
+DosError PosixSpooling::carryOver(int replaced, std::uint64_t size, int replacement) {
+  // Every write lands at the end from now on, the bytes moved over here and
+  // other programs' alike.
+  if (::fcntl(replacement, F_SETFL, O_APPEND) != 0) return errnoToDos(errno);
+  waitForOtherWriters(replaced);
+  bool moved = false;
+  if (const DosError error = moveTail(replaced, size, replacement, moved); error != DosError::None) return error;
+  return !moved || ::fsync(replacement) == 0 ? DosError::None : errnoToDos(errno);
 }
 
 }  // namespace quild::platform

@@ -1,10 +1,9 @@
 #include "platform/ProcessStart.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/Accounts.h"
 
 extern char** environ;
 
@@ -18,16 +17,9 @@ std::vector<std::string> processEnvironment() {
 
 int processId() { return static_cast<int>(::getpid()); }
 
-std::string processUserName() {
-  const uid_t user = ::geteuid();
-  std::vector<char> buffer(4096);
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  while (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
-    buffer.resize(buffer.size() * 2);
-  }
-  return found ? std::string(found->pw_name) : std::to_string(user);
-}
+std::uint32_t processUserId() { return static_cast<std::uint32_t>(::geteuid()); }
+
+std::string processUserName() { return userNameOf(processUserId()); }
 
 unsigned creationMask() {
   // The mask can only be read by setting it: it is put back at once, and the

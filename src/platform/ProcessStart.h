@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@ namespace quild::platform {
 // it runs as and the permission bits it takes from what it makes.
 std::vector<std::string> processEnvironment();
 int processId();
-// The name of its effective user; the number when the user has none.
+// Its effective user: the number, and the name (the number when the user
+// has none).
+std::uint32_t processUserId();
 std::string processUserName();
 // Its file mode creation mask (umask), as chmod writes modes.
 unsigned creationMask();

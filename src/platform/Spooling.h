@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/HostTypes.h"
@@ -41,6 +42,15 @@ class Spooling {
   // ever put aside. FileExists when another file stands there now,
   // FileNotFound when nothing does; the file then stays without a name.
   virtual DosError replaceFile(int handle, std::string_view name, FileId replaced) = 0;
+  // Appends to the file `replacement`, at its end wherever that is by then,
+  // what the open file `replaced` holds past its first `size` bytes: what
+  // another program wrote into it after it was read, through a descriptor
+  // it opened before replaceFile put `replacement` in its place. That
+  // program is waited for until it has closed the file, a second at most,
+  // where the kernel can tell (for a file of this user's, or for root). The
+  // bytes moved are on the disk before this returns; from then on the
+  // replacement's handle writes at its end.
+  virtual DosError carryOver(int replaced, std::uint64_t size, int replacement) = 0;
   // Returns once the entries of the folder that holds `name` (made, renamed
   // or removed) are on the disk.
   virtual DosError syncFolderOf(std::string_view name) = 0;

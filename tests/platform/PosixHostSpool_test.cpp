@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/PosixHost.h"
@@ -338,6 +339,41 @@ TEST_F(PosixHostSpoolTest, AnEndingSignalWaitsWhileDeferredAndThenEndsTheProgram
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     EXPECT_THAT(entries(), IsEmpty());
   }
+}
+
+// A file others append to (a board's listing) that is replaced whole: what a
+// program that opened the old one before the replacement writes into it
+// goes over to the new one, once that program has closed it, behind what
+// others appended to the new one meanwhile.
+TEST_F(PosixHostSpoolTest, WhatIsWrittenIntoAReplacedFileIsCarriedOver) {
+  tree.write("FILES.BBS", "A.ZIP a\r\n");
+  const OpenResult current = host.spooling.openToAppend(root + "/files.bbs");
+  ASSERT_EQ(current.error, DosError::None);
+  const int board = ::open(tree.path("FILES.BBS").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(board, 0);
+  const OpenResult replacement = host.spooling.createUnnamed(root);
+  ASSERT_EQ(replacement.error, DosError::None);
+  EXPECT_EQ(writeAll(replacement.handle, "A.ZIP a\r\nB.ZIP b\r\n"), DosError::None);
+  EXPECT_EQ(host.spooling.replaceFile(replacement.handle, root + "/files.bbs", current.id), DosError::None);
+  EXPECT_EQ(::write(board, "C.ZIP c\r\n", 9), 9);
+  append("FILES.BBS", "E.ZIP e\r\n");
+  // The board writes once more a moment later, and only then closes.
+  std::thread late([board] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(board, "D.ZIP d\r\n", 9), 9);
+    ::close(board);
+  });
+  EXPECT_EQ(host.spooling.carryOver(current.handle, 9, replacement.handle), DosError::None);
+  late.join();
+  EXPECT_EQ(tree.read("FILES.BBS"), "A.ZIP a\r\nB.ZIP b\r\nE.ZIP e\r\nC.ZIP c\r\nD.ZIP d\r\n");
+  append("FILES.BBS", "F.ZIP f\r\n");
+  EXPECT_EQ(writeAll(replacement.handle, "G.ZIP g\r\n"), DosError::None) << "at the end, wherever that is";
+  EXPECT_EQ(tree.read("FILES.BBS"), "A.ZIP a\r\nB.ZIP b\r\nE.ZIP e\r\nC.ZIP c\r\nD.ZIP d\r\nF.ZIP f\r\nG.ZIP g\r\n");
+  EXPECT_EQ(host.spooling.carryOver(current.handle, 27, replacement.handle), DosError::None) << "nothing more";
+  EXPECT_EQ(host.handles.close(replacement.handle), DosError::None);
+  EXPECT_EQ(host.handles.close(current.handle), DosError::None);
+  EXPECT_THAT(entries(), ElementsAre("FILES.BBS"));
+  EXPECT_EQ(tree.read("FILES.BBS"), "A.ZIP a\r\nB.ZIP b\r\nE.ZIP e\r\nC.ZIP c\r\nD.ZIP d\r\nF.ZIP f\r\nG.ZIP g\r\n");
 }
 
 }  // namespace

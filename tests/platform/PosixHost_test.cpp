@@ -227,6 +227,36 @@ TEST_F(PosixHostTest, LinksFifosAndDevicesByTheirPathAreNoFiles) {
   EXPECT_EQ(tree.read("secret"), "outside bytes");
 }
 
+// An administrator's file may be a link to where it is kept: the link is
+// followed, but what it leads to must still be an ordinary file, and who owns
+// it and its mode are the opened file's, never the link's.
+TEST_F(PosixHostTest, AnAdministratorsFileIsOpenedThroughALink) {
+  tree.write("etc/hatch.cfg", "ADDRESS 2:250/1\n");
+  ::chmod(tree.path("etc/hatch.cfg").c_str(), 0640);
+  std::filesystem::create_symlink("etc/hatch.cfg", tree.path("hatch.cfg"));
+  std::filesystem::create_symlink("etc", tree.path("folder.cfg"));
+  ASSERT_EQ(::mkfifo(tree.path("fifo.cfg").c_str(), 0600), 0);
+  std::filesystem::create_symlink("fifo.cfg", tree.path("tofifo.cfg"));
+  std::filesystem::create_symlink("nowhere", tree.path("dangling.cfg"));
+  const OpenResult opened = host.disk.openFollowingLink("C:\\HATCH.CFG");
+  ASSERT_EQ(opened.error, DosError::None);
+  EXPECT_EQ(readAll(opened.handle), "ADDRESS 2:250/1\n");
+  EXPECT_EQ(host.handles.close(opened.handle), DosError::None);
+  struct stat info {};
+  ASSERT_EQ(::stat(tree.path("etc/hatch.cfg").c_str(), &info), 0);
+  EXPECT_EQ(opened.mode, 0640u);
+  EXPECT_EQ(opened.owner, info.st_uid);
+  EXPECT_EQ(opened.group, info.st_gid);
+  EXPECT_EQ(host.disk.open("C:\\HATCH.CFG").error, DosError::AccessDenied) << "a plain open follows no link";
+  const auto started = std::chrono::steady_clock::now();
+  for (const char* name : {"C:\\FOLDER.CFG", "C:\\FIFO.CFG", "C:\\TOFIFO.CFG", "C:\\NUL", "/dev/zero"}) {
+    EXPECT_EQ(host.disk.openFollowingLink(name).error, DosError::AccessDenied) << name;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "a FIFO must not block";
+  EXPECT_EQ(host.disk.openFollowingLink("C:\\DANGLING.CFG").error, DosError::FileNotFound);
+  EXPECT_EQ(host.disk.openFollowingLink("C:\\NONE.CFG").error, DosError::FileNotFound);
+}
+
 TEST_F(PosixHostTest, WildcardNamesAreRefusedEvenWhenSuchAFileExists) {
   tree.write("a*.txt", "x");
   tree.write("b?.txt", "x");

@@ -15,6 +15,11 @@ platform::OpenResult CountingDisk::open(std::string_view name) {
   return plan_.opened(real_.open(name));
 }
 
+platform::OpenResult CountingDisk::openFollowingLink(std::string_view name) {
+  if (const auto error = plan_.fault(entry("follow", name)); error && *error != DosError::None) return {*error};
+  return plan_.opened(real_.openFollowingLink(name));
+}
+
 platform::OpenResult CountingDisk::createNew(std::string_view name) {
   if (const auto error = plan_.fault(entry("create", name)); error && *error != DosError::None) return {*error};
   return plan_.opened(real_.createNew(name));

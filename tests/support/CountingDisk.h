@@ -6,7 +6,8 @@
 namespace quild::test {
 
 // The real names and folders, each call counted into the plan and failed as
-// it chooses; the log names them "open NAME", "create NAME", "find PATTERN",
+// it chooses; the log names them "open NAME", "follow NAME" (an open that
+// follows a link), "create NAME", "find PATTERN",
 // "remove NAME", "inspect NAME", "permissions NAME", "hold NAME", "cd NAME",
 // "output NAME" and "copy TARGET". A copy that is made to fail fails as a full disk does. The
 // current drive and directory, and which drives are mapped, are the real
@@ -16,6 +17,7 @@ class CountingDisk final : public platform::Disk {
   CountingDisk(FaultPlan& plan, platform::Disk& real) : plan_(plan), real_(real) {}
 
   platform::OpenResult open(std::string_view name) override;
+  platform::OpenResult openFollowingLink(std::string_view name) override;
   platform::OpenResult createNew(std::string_view name) override;
   platform::FindResult find(std::string_view pattern) override;
   platform::DosError remove(std::string_view name) override;

@@ -44,6 +44,11 @@ DosError CountingSpooling::replaceFile(int handle, std::string_view name, platfo
   return real_.replaceFile(handle, name, replaced);
 }
 
+DosError CountingSpooling::carryOver(int replaced, std::uint64_t size, int replacement) {
+  if (const auto error = plan_.fault("carry over"); error && *error != DosError::None) return *error;
+  return real_.carryOver(replaced, size, replacement);
+}
+
 DosError CountingSpooling::syncFolderOf(std::string_view name) {
   if (const auto error = plan_.fault(entry("sync folder", name)); error && *error != DosError::None) return *error;
   return real_.syncFolderOf(name);

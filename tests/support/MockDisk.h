@@ -10,6 +10,7 @@ namespace quild::test {
 class MockDisk : public platform::Disk {
  public:
   MOCK_METHOD(platform::OpenResult, open, (std::string_view name), (override));
+  MOCK_METHOD(platform::OpenResult, openFollowingLink, (std::string_view name), (override));
   MOCK_METHOD(platform::OpenResult, createNew, (std::string_view name), (override));
   MOCK_METHOD(platform::FindResult, find, (std::string_view pattern), (override));
   MOCK_METHOD(platform::DosError, remove, (std::string_view name), (override));

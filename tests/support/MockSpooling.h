@@ -16,6 +16,7 @@ class MockSpooling : public platform::Spooling {
   MOCK_METHOD(platform::DosError, discardUnnamed, (int handle), (override));
   MOCK_METHOD(platform::DosError, replaceFile, (int handle, std::string_view name, platform::FileId replaced),
               (override));
+  MOCK_METHOD(platform::DosError, carryOver, (int replaced, std::uint64_t size, int replacement), (override));
   MOCK_METHOD(platform::DosError, syncFolderOf, (std::string_view name), (override));
   MOCK_METHOD(platform::OpenResult, openToAppend, (std::string_view name), (override));
   MOCK_METHOD(platform::OpenResult, openLocked, (std::string_view name), (override));
