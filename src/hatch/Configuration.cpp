@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kLongestTag = 256 - 2 - std::string_view("Area ").size();
 constexpr std::size_t kLongestPassword = 256 - 2 - std::string_view("Pw ").size();
 constexpr std::size_t kLongestAreaDescription = 80;
+// Receiving systems are asked to take no shorter one.
+constexpr std::size_t kShortestPassword = 5;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 using Words = std::span<const std::string_view>;
 // A fault in the statement at hand, without file and line.
@@ -43,10 +46,12 @@ class Reader {
  private:
   Fault address(int line, Words words);
   Fault folder(int line, std::string_view keyword, Words words, std::optional<int>& seen, std::string& value);
+  Fault listing(int line, Words words);
   Fault area(int line, Words words);
   Fault areaDescription(int line, Words words);
   Fault password(int line, Words words);
   Fault flavour(int line, Words words);
+  Fault toLine(int line, Words words);
   void later(int line, std::function<Fault()> check) { checks_.emplace_back(line, std::move(check)); }
   Fault link(const FtnAddress& address, std::string_view keyword) const;
 
@@ -55,10 +60,11 @@ class Reader {
   std::string outbound_;
   std::string tics_;
   std::string files_;
-  std::optional<int> addressLine_, outboundLine_, filesLine_, ticsLine_;
+  std::optional<std::string> listing_ = "FILES.BBS";
+  std::optional<int> addressLine_, outboundLine_, filesLine_, ticsLine_, listingLine_;
   std::map<std::string, int> areaLines_;  // by upper-case tag
   std::map<std::string, int> areaDescriptionLines_;
-  std::map<FtnAddress, int> passwordLines_, flavourLines_;
+  std::map<FtnAddress, int> passwordLines_, flavourLines_, toLineLines_;
   std::vector<std::pair<int, std::function<Fault()>>> checks_;
 };
 
@@ -82,10 +88,12 @@ Fault Reader::statement(int line, Words words) {
   if (keyword == "OUTBOUND") return folder(line, "OUTBOUND", rest, outboundLine_, outbound_);
   if (keyword == "FILES") return folder(line, "FILES", rest, filesLine_, files_);
   if (keyword == "TICS") return folder(line, "TICS", rest, ticsLine_, tics_);
+  if (keyword == "LISTING") return listing(line, rest);
   if (keyword == "AREA") return area(line, rest);
   if (keyword == "AREADESC") return areaDescription(line, rest);
   if (keyword == "PASSWORD") return password(line, rest);
   if (keyword == "FLAVOUR") return flavour(line, rest);
+  if (keyword == "TOLINE") return toLine(line, rest);
   return "unknown statement " + quoted(words[0]);
 }
 
@@ -106,6 +114,16 @@ Fault Reader::folder(int line, std::string_view keyword, Words words, std::optio
   return std::nullopt;
 }
 
+Fault Reader::listing(int line, Words words) {
+  const bool none = words.size() == 1 && platform::sameIgnoringCase(words[0], "NONE");
+  if (words.size() != 1 || (!none && !platform::isPlainName(words[0]))) {
+    return "LISTING takes the file name of the FILES folder's listing (such as FILES.BBS), or NONE";
+  }
+  if (auto fault = once(listingLine_, line, "LISTING statement")) return fault;
+  listing_ = none ? std::nullopt : std::optional<std::string>(words[0]);
+  return std::nullopt;
+}
+
 Fault Reader::area(int line, Words words) {
   if (words.size() < 2) return "AREA takes an area tag and the addresses of its links";
   const std::string_view tag = words[0];
@@ -122,8 +140,9 @@ Fault Reader::area(int line, Words words) {
     }
     area.links.push_back(*link);
     later(line, [this, address = *link]() -> Fault {
-      if (address != config_.address) return std::nullopt;
-      return formatFtnAddress(address) + " is this system's own address, not a link";
+      if (address == config_.address) return formatFtnAddress(address) + " is this system's own address, not a link";
+      if (passwordLines_.contains(address)) return std::nullopt;
+      return formatFtnAddress(address) + " has no PASSWORD, and receiving systems refuse TIC files without one";
     });
   }
   config_.areas.push_back(std::move(area));
@@ -166,6 +185,10 @@ Fault Reader::password(int line, Words words) {
   if (auto fault = onceFor(passwordLines_, *address, line, "PASSWORD for " + formatFtnAddress(*address))) {
     return fault;
   }
+  if (words[1].size() < kShortestPassword) {
+    config_.warnings.push_back(at(line) + "warning: the password for " + formatFtnAddress(*address) +
+                               " is shorter than five characters, which receiving systems may refuse");
+  }
   later(line, [this, address = *address, secret = std::string(words[1])]() -> Fault {
     if (auto fault = link(address, "PASSWORD")) return fault;
     config_.links[address].password = secret;
@@ -191,6 +214,23 @@ Fault Reader::flavour(int line, Words words) {
   return std::nullopt;
 }
 
+Fault Reader::toLine(int line, Words words) {
+  if (words.empty()) return "TOLINE takes the addresses of the links whose TIC files name them in a To line";
+  for (const auto word : words) {
+    const auto address = parseFtnAddress(word);
+    if (!address) return addressFault(word);
+    if (auto fault = onceFor(toLineLines_, *address, line, "TOLINE for " + formatFtnAddress(*address))) {
+      return fault;
+    }
+    later(line, [this, address = *address]() -> Fault {
+      if (auto fault = link(address, "TOLINE")) return fault;
+      config_.links[address].toLine = true;
+      return std::nullopt;
+    });
+  }
+  return std::nullopt;
+}
+
 std::variant<Configuration, ConfigurationError> Reader::finish() {
   const std::string file(fileName_);
   if (!addressLine_) return ConfigurationError{file + ": no ADDRESS statement (this system's address)"};
@@ -198,6 +238,7 @@ std::variant<Configuration, ConfigurationError> Reader::finish() {
   config_.outbound = outbound_;
   config_.tics = ticsLine_ ? tics_ : outbound_;
   if (filesLine_) config_.files = files_;
+  config_.listing = listing_;
   config_.outboundLine = *outboundLine_;
   config_.filesLine = filesLine_.value_or(0);
   config_.ticsLine = ticsLine_.value_or(0);
@@ -222,6 +263,7 @@ const Area* Configuration::area(std::string_view tag) const {
 std::variant<Configuration, ConfigurationError> parseConfiguration(std::string_view fileName,
                                                                    std::string_view bytes) {
   Reader reader(fileName);
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   int line = 0;
   while (!bytes.empty()) {
     ++line;

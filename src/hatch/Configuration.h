@@ -16,8 +16,9 @@ using fileecho::FtnAddress;
 
 // What one link gets besides the file.
 struct LinkSettings {
-  std::optional<std::string> password;  // no Pw line without one
+  std::string password;  // its TIC files' Pw line: every link has one
   Flavour flavour = Flavour::Normal;
+  bool toLine = false;  // its TIC files name it in a To line
 };
 
 struct Area {
@@ -34,6 +35,9 @@ struct Configuration {
   std::string outbound;              // the outbound of this system's zone
   std::optional<std::string> files;  // where /f names are found; nothing: the current folder
   std::string tics;                  // where TIC files wait; the outbound unless TICS names another
+  // The board's listing in the FILES folder, a plain DOS name; nothing: no
+  // listing is kept.
+  std::optional<std::string> listing = "FILES.BBS";
   std::vector<Area> areas;
   std::map<FtnAddress, LinkSettings> links;  // every link of every area
   // The lines of the statements that name the folders, so that a message can
@@ -41,6 +45,9 @@ struct Configuration {
   int outboundLine = 0;
   int filesLine = 0;
   int ticsLine = 0;
+  // What is not wrong enough to refuse, one message each, as a configuration
+  // error names the file and the line, "warning:" after them.
+  std::vector<std::string> warnings;
 
   // The area whose tag is `tag` regardless of letter case; null when none is.
   const Area* area(std::string_view tag) const;
@@ -51,23 +58,28 @@ struct ConfigurationError {
 };
 
 // Reads the statements of the configuration file `fileName` (named in
-// messages only), one a line, lines ended by LF or CR LF:
+// messages only), one a line, lines ended by LF or CR LF, a UTF-8
+// byte-order mark before the first skipped:
 //   ADDRESS zone:net/node[.point]     required, once
 //   OUTBOUND folder                   required, once
 //   FILES folder                      once at most
 //   TICS folder                       once at most
+//   LISTING name|NONE                 once at most; FILES.BBS without it
 //   AREA tag link...                  one a tag, at least one link
 //   AREADESC tag text...              once a tag, at most 80 characters
-//   PASSWORD link secret              once a link
+//   PASSWORD link secret              once a link, required for every link
 //   FLAVOUR link normal|crash|hold|direct|immediate   once a link
-// Keywords and flavours are taken in any letter case, area tags are compared
-// regardless of it. Blank lines and lines whose first word begins with "#" or
-// ";" are comments. Statements may come in any order. Anything that could
-// make a hatch go where the sysop did not mean is an error: a second
-// statement for what may be said once, a second AREA for a tag (in any case),
-// an AREA without links or listing a link twice or this system itself, and an
-// AREADESC, PASSWORD or FLAVOUR for a tag or address that no AREA names.
-// Values that would make a TIC line too long are errors as well.
+//   TOLINE link...                    once a link
+// Keywords, flavours and NONE are taken in any letter case, area tags are
+// compared regardless of it. Blank lines and lines whose first word begins
+// with "#" or ";" are comments. Statements may come in any order. Anything
+// that could make a hatch go where the sysop did not mean is an error: a
+// second statement for what may be said once, a second AREA for a tag (in
+// any case), an AREA without links or listing a link twice or this system
+// itself, a link without a PASSWORD (receiving systems refuse its TIC
+// files), and an AREADESC, PASSWORD, FLAVOUR or TOLINE for a tag or address
+// that no AREA names. Values that would make a TIC line too long are errors
+// as well. A password shorter than five characters is a warning.
 std::variant<Configuration, ConfigurationError> parseConfiguration(std::string_view fileName,
                                                                    std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "hatch/Configuration.h"
@@ -9,8 +10,19 @@
 
 namespace quild::hatch {
 
-// Reads the configuration file `name` (a DOS name or a host path) and its
-// statements; the problem names the file, and the line where there is one.
-Result<Configuration> readConfiguration(platform::Disk& disk, platform::Handles& handles, const std::string& name);
+// The user a program that reads the configuration runs as.
+struct ConfigurationUser {
+  std::uint32_t id = 0;
+  std::string name;  // for messages
+};
+
+// Reads the configuration file `name` (a DOS name or a host path, a link to
+// it followed) and its statements; the problem names the file, and the line
+// where there is one. The configuration says where files go and holds the
+// passwords: it is refused unless it belongs to root or to `user`, and when
+// its group or others may write it; others reading it is a warning, put
+// before those of its statements.
+Result<Configuration> readConfiguration(platform::Disk& disk, platform::Handles& handles, const std::string& name,
+                                        const ConfigurationUser& user);
 
 }  // namespace quild::hatch

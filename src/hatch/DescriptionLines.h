@@ -16,7 +16,8 @@ struct DescriptionLines {
 // that "Desc ", the text and CR LF take at most 80 bytes; it is cut after the
 // last word that fits, or inside a first word that is longer by itself. When
 // it is cut, Ldesc lines of at most 256 bytes each (with "Ldesc " and CR LF)
-// carry all of it, filled the same way, a longer word going on in pieces.
+// carry all of it, filled the same way, a longer word going on in pieces. A
+// cut inside a word never splits a UTF-8 sequence.
 DescriptionLines descriptionLines(std::string_view description);
 
 }  // namespace quild::hatch

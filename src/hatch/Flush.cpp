@@ -2,6 +2,7 @@
 
 #include "hatch/PendingFile.h"
 #include "hatch/SignalDeferral.h"
+#include "hatch/UtcDate.h"
 
 namespace quild::hatch {
 
@@ -39,7 +40,8 @@ FlushTally flushPending(const QueueRoles& host, platform::Terminal& terminal, in
     switch (outcome.state) {
       case LinkState::Queued:
         ++tally.queued;
-        terminal.writeOutput(record.fileName + " hatched into " + record.area + ": now queued for " + link + "\n");
+        terminal.writeOutput(logDateText(host.clock.unixTime()) + ' ' + record.fileName + " hatched into " +
+                             record.area + ": now queued for " + link + "\n");
         break;
       case LinkState::Deferred:
         ++(outcome.busy ? tally.busy : tally.stuck);

@@ -24,7 +24,7 @@ enum class Leftovers : std::uint8_t { Told, Untold };
 // link, in the order of the records' names, each under the ending signals'
 // hold of its own (see queuePending). A line on standard output for each
 // one queued, for the log,
-//   GAME.ZIP hatched into NEWFILES: now queued for 2:250/3
+//   2025-12-23 21:50:00 UTC GAME.ZIP hatched into NEWFILES: now queued for 2:250/3
 // and one on standard error for each that is gone, for what stays that
 // should not, and as `leftovers` says for each record that stays.
 FlushTally flushPending(const QueueRoles& host, platform::Terminal& terminal, int processId, const Outbound& outbound,

@@ -31,7 +31,8 @@ Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, const s
   for (const auto& link : hatch.downlinks) {
     const LinkSettings& settings = links.at(link);
     std::string problem;
-    const auto tic = placeTic(host, ticFolder, ticText(hatch, settings.password));
+    const auto to = settings.toLine ? std::optional<FtnAddress>(link) : std::nullopt;
+    const auto tic = placeTic(host, ticFolder, ticText(hatch, settings.password, to));
     if (const auto* refused = std::get_if<Problem>(&tic)) {
       problem = formatFtnAddress(link) + ": " + refused->text;
     } else {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/ProgramTexts.h"
+#include "hatch/BoardListing.h"
 #include "hatch/CommandLine.h"
 #include "hatch/ConfigurationFile.h"
 #include "hatch/DataFile.h"
@@ -14,6 +15,7 @@
 #include "hatch/SetUpCheck.h"
 #include "hatch/SignalDeferral.h"
 #include "hatch/SpoolFolders.h"
+#include "hatch/UtcDate.h"
 #include "platform/ProcessStart.h"
 
 namespace quild::hatch {
@@ -27,6 +29,16 @@ int failed(platform::Terminal& terminal, const std::string& message) {
 
 std::string configName(const ProgramStart& start, const std::optional<std::string>& fromCommandLine) {
   return configurationName(fromCommandLine, platform::environmentValue(start.environment, "QUILD_HATCH_CONFIG"));
+}
+
+// The configuration, its warnings told on standard error.
+Result<Configuration> configuration(const QueueRoles& host, platform::Terminal& terminal, const ProgramStart& start,
+                                    const std::string& name) {
+  auto read = readConfiguration(host.disk, host.handles, name, {start.userId, start.user});
+  if (const auto* config = std::get_if<Configuration>(&read)) {
+    for (const auto& warning : config->warnings) terminal.writeError("quild-hatch: " + warning + "\n");
+  }
+  return read;
 }
 
 // The links a hatch reached, for its line on standard output.
@@ -67,7 +79,7 @@ Reached queueRecorded(const QueueRoles& host, platform::Terminal& terminal, int 
 int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const ProgramStart& start,
               const HatchRequest& request) {
   const std::string name = configName(start, request.config);
-  const auto read = readConfiguration(host.disk, host.handles, name);
+  const auto read = configuration(host, terminal, start, name);
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
   const Configuration& config = std::get<Configuration>(read);
   const std::string& file = request.file;
@@ -100,13 +112,21 @@ int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const Progra
   }
   const Reached reached =
       queueRecorded(host, terminal, start.processId, spool.outbound, std::get<std::vector<Recorded>>(recorded));
-  terminal.writeOutput(reached.line(dataFile.name, area->tag));
+  terminal.writeOutput(logDateText(hatch.now) + ' ' + reached.line(dataFile.name, area->tag));
+  if (!config.listing) return 0;
+  // The file is hatched whatever becomes of the listing: the upload may go.
+  const std::string listing = listingBeside(dataFile.path, *config.listing);
+  const ListingOutcome listed = listFile(host, listing, dataFile.name, request.description);
+  if (listed.problem) {
+    failed(terminal, dataFile.name + (listed.listed ? " hatched and listed, but " : " hatched, but not listed: ") +
+                         listed.problem->text);
+  }
   return 0;
 }
 
 int flushDeferred(const QueueRoles& host, platform::Terminal& terminal, const ProgramStart& start,
                   const FlushRequest& request) {
-  const auto read = readConfiguration(host.disk, host.handles, configName(start, request.config));
+  const auto read = configuration(host, terminal, start, configName(start, request.config));
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
   const auto folders = spoolFolders(host.disk, std::get<Configuration>(read), start.user);
   if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, problem->text);
@@ -134,7 +154,7 @@ int runHatch(const QueueRoles& host, platform::Terminal& terminal, const Program
   if (const auto* flush = std::get_if<FlushRequest>(&line)) return flushDeferred(host, terminal, start, *flush);
   if (const auto* check = std::get_if<CheckRequest>(&line)) {
     const bool well = checkSetUp(host.disk, host.handles, terminal, configName(start, check->config), check->area,
-                                 {start.user, start.creationMask});
+                                 {start.user, start.creationMask, start.userId});
     return well ? 0 : 1;
   }
   return hatchFile(host, terminal, start, std::get<HatchRequest>(line));

@@ -77,12 +77,11 @@ class SetUpCheck {
     return "group " + binkdGroupName_ + " (binkd's, the outbound's) may not read it";
   }
 
-  void checkConfigurationFile();
   std::vector<const Area*> areasToCheck(const Configuration& config, const std::optional<std::string>& area);
-  void checkPasswords(const Configuration& config, const std::vector<const Area*>& areas);
   std::optional<std::string> writableFolder(const Statement& statement, const std::string& name);
   void checkSerialFile(const Statement& statement, const std::string& ticFolder);
   void checkFilesFolder(const Configuration& config);
+  void checkListing(const Statement& files, const std::string& folder, const std::string& listing, bool writable);
   void checkLinkPlace(const Statement& outbound, const Outbound& place, const FtnAddress& link, Flavour flavour);
   bool checkLinkFolder(const Statement& outbound, const std::string& folder, const std::string& above,
                        const std::string& forLink);
@@ -102,15 +101,14 @@ class SetUpCheck {
 };
 
 bool SetUpCheck::run(const std::optional<std::string>& area) {
-  const auto read = readConfiguration(disk_, handles_, configName_);
+  const auto read = readConfiguration(disk_, handles_, configName_, {user_.id, user_.name});
   if (const auto* refused = std::get_if<Problem>(&read)) {
     problem(refused->text);
     return false;
   }
   const Configuration& config = std::get<Configuration>(read);
-  checkConfigurationFile();
+  for (const auto& each : config.warnings) warning(each);
   const std::vector<const Area*> areas = areasToCheck(config, area);
-  checkPasswords(config, areas);
   checkFilesFolder(config);
   const Statement outbound{config.outboundLine, "OUTBOUND", config.outbound};
   const auto outboundPath = writableFolder(outbound, config.outbound);
@@ -130,19 +128,6 @@ bool SetUpCheck::run(const std::optional<std::string>& area) {
   return ok_;
 }
 
-void SetUpCheck::checkConfigurationFile() {
-  const Permissions found = disk_.permissions(configName_);
-  if (found.error != DosError::None) return;
-  if (found.mode & 02) {
-    problem(configName_ + ": others may write it, and so send the files elsewhere (chmod 600)");
-  } else if (found.mode & 020) {
-    problem(configName_ + ": group " + found.groupName + " may write it, and so send the files elsewhere (chmod 600)");
-  }
-  if (found.mode & 04) {
-    warning(configName_ + ": warning: others may read it, and it holds the links' passwords (chmod 600)");
-  }
-}
-
 std::vector<const Area*> SetUpCheck::areasToCheck(const Configuration& config, const std::optional<std::string>& area) {
   std::vector<const Area*> areas;
   if (!area) {
@@ -153,17 +138,6 @@ std::vector<const Area*> SetUpCheck::areasToCheck(const Configuration& config, c
     problem(configName_ + ": the area " + *area + " is not configured (no AREA statement names it)");
   }
   return areas;
-}
-
-void SetUpCheck::checkPasswords(const Configuration& config, const std::vector<const Area*>& areas) {
-  std::set<FtnAddress> told;
-  for (const Area* area : areas) {
-    for (const auto& link : area->links) {
-      if (config.links.at(link).password || !told.insert(link).second) continue;
-      problemAt({area->line, "AREA", area->tag},
-                formatFtnAddress(link) + " has no PASSWORD, and receiving systems refuse TIC files without one");
-    }
-  }
 }
 
 // The host path of the folder `name`, which the statement names, when this
@@ -220,7 +194,31 @@ void SetUpCheck::checkFilesFolder(const Configuration& config) {
   const Permissions found = disk_.permissions(*config.files);
   if (found.error != DosError::None) return problemAt(statement, "cannot be found (" + reasonText(found.error) + ")");
   if (found.kind != FileKind::Folder) return problemAt(statement, found.path + " is not a folder");
-  if (!found.mayRead || !found.maySearch) problemAt(statement, "not readable by user " + user_.name);
+  if (!found.mayRead || !found.maySearch) return problemAt(statement, "not readable by user " + user_.name);
+  if (config.listing) checkListing(statement, found.path, *config.listing, found.mayWrite);
+}
+
+// The board's listing is replaced by a new file renamed into its place, so
+// its folder must let this user make files, and the listing, where it is
+// there, must be an ordinary file this user may write (never a link).
+void SetUpCheck::checkListing(const Statement& files, const std::string& folder, const std::string& listing,
+                              bool writable) {
+  const std::string path = (folder.ends_with('/') ? folder : folder + '/') + listing;
+  if (!writable) {
+    return problemAt(files, notWritable() + ": the listing " + listing +
+                                " cannot be made or replaced there (LISTING NONE keeps none)");
+  }
+  const platform::FileInfo entry = disk_.inspect(path, false);
+  if (missing(entry.error)) return;
+  if (entry.error != DosError::None) {
+    return problemAt(files, "cannot find the listing " + path + " (" + reasonText(entry.error) + ")");
+  }
+  if (entry.kind == FileKind::Link) return problemAt(files, "the listing " + entry.path + " is a link, not a file");
+  if (entry.kind != FileKind::File) return problemAt(files, "the listing " + entry.path + " is not a file");
+  const Permissions found = disk_.permissions(path);
+  if (found.error != DosError::None || !found.mayWrite || !(found.mode & 0200)) {
+    problemAt(files, "the listing " + entry.path + " is " + notWritable());
+  }
 }
 
 void SetUpCheck::checkLinkPlace(const Statement& outbound, const Outbound& place, const FtnAddress& link,

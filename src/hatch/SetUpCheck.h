@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,16 +15,18 @@ namespace quild::hatch {
 struct CheckedUser {
   std::string name;
   unsigned creationMask = 0;
+  std::uint32_t id = 0;
 };
 
 // Checks, changing nothing, that hatching into the area `area` (into every
 // area when nothing) under the configuration `configName` would work: the
-// configuration reads and parses, and only its owner (and its group) may
-// read it; the area is configured; each of its links has a password; this
-// user may write into the outbound, the TIC folder and the serial file, and
-// into the zone and point folders of the links (or make them); no link's
-// busy flag is there; the FILES folder can be read; and binkd's group, taken
-// to be the outbound's, may read the folders and flow files a hatch writes
+// configuration is read as a hatch reads it (its warnings told), and only
+// its owner (and its group) may read it; the area is configured; this user
+// may write into the outbound, the TIC folder and the serial file, and into
+// the zone and point folders of the links (or make them); no link's busy
+// flag is there; the FILES folder can be read, and written for the board's
+// listing, which is a file this user may write; and binkd's group, taken to
+// be the outbound's, may read the folders and flow files a hatch writes
 // into. Each problem is one line on
 // standard error that names the file and, where there is one, the statement
 // to mend:

@@ -10,4 +10,8 @@ namespace quild::hatch {
 // month padded with a blank ("Sat Jan  1 ...").
 std::string utcDateText(std::int64_t unixTime);
 
+// The same moment as a log line begins with it, in UTC and in the order that
+// sorts: "2025-12-23 21:50:00 UTC".
+std::string logDateText(std::int64_t unixTime);
+
 }  // namespace quild::hatch

@@ -20,4 +20,8 @@ struct WholeFile {
 WholeFile readWholeFile(platform::Disk& disk, platform::Handles& handles, const std::string& name,
                         std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// The same for the file that `opened` opened, which stays open.
+WholeFile readOpenFile(platform::Handles& handles, const platform::OpenResult& opened,
+                       std::size_t limit = std::numeric_limits<std::size_t>::max());
+
 }  // namespace quild::hatch

@@ -8,6 +8,7 @@
 
 #include "fileecho/Crc32.h"
 #include "hatch/HexDigits.h"
+#include "support/HatchLog.h"
 #include "support/ProgramRun.h"
 #include "support/Summary.h"
 #include "support/TempTree.h"
@@ -31,11 +32,13 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // The example board as `make demo` runs it: quild-hatch as its Hatch, the
-// outbound C:\OUTB inside it. Each upload is queued for both links, each
-// time with a TIC that describes it.
+// outbound C:\OUTB inside it, the configuration as it is installed (mode
+// 600). Each upload is queued for both links, each time with a TIC that
+// describes it, and the download folder's listing names it.
 TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
   test::TempTree tree;
   fs::copy(kExample, tree.root(), fs::copy_options::recursive);
+  fs::permissions(tree.path("TICK/HATCH.CFG"), fs::perms(0600));
   fs::create_symlink(QUILD_HATCH_BINARY, tree.path("TICK/HATCH"));
   const auto run = test::runProgram(QUILD_BINARY, {}, tree.root(), test::driveEnvironment(tree.root()));
   ASSERT_EQ(run.exitCode, 0);
@@ -44,7 +47,14 @@ TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
   const std::vector<std::string> uploads{"GAME.ZIP", "UTILS.ARJ", "NODELIST.Z42", "README.TXT"};
   std::string log;
   for (const auto& name : uploads) log += name + " hatched into NEWFILES for 2:250/2 1:104/36\n";
-  EXPECT_EQ(tree.read("TICK/HATCH.LOG"), log);
+  EXPECT_EQ(test::undated(tree.read("TICK/HATCH.LOG")), log);
+  // The descriptions as QUILD hands them on: cut at DESCRIPTION-LENGTH 45,
+  // "<" and ">" blanks in its batch file.
+  EXPECT_EQ(tree.read("DL/FILES.BBS"),
+            "GAME.ZIP      A fine game of skill and patience\r\n"
+            "UTILS.ARJ     Disk utilities: 100% assembler, tiny and fa\r\n"
+            "NODELIST.Z42  Nodelist for day 042 of the year, zone 2 segm\r\n"
+            "README.TXT    No description given\r\n");
 
   for (const char* flow : {"OUTB/00fa0002.flo", "OUTB.001/00680024.hlo"}) {
     SCOPED_TRACE(flow);

@@ -124,11 +124,17 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
       {"a link without a password, every area checked",
        [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\n"); },
        asRoot,
-       cfg + ":10: AREA OTHER: 2:250/9 has no PASSWORD, and receiving systems refuse TIC files without one",
+       cfg + ":10: 2:250/9 has no PASSWORD, and receiving systems refuse TIC files without one",
        1,
        {"--check", "/cC:\\TICK\\HATCH.CFG"}},
       {"a link without a password in an area not checked",
-       [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\n"); }, asRoot, "", 0},
+       [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\n"); }, asRoot,
+       cfg + ":10: 2:250/9 has no PASSWORD, and receiving systems refuse TIC files without one"},
+      {"a short password",
+       [](const CheckedBoard& b) { b.configure("AREA OTHER 2:250/9\nPASSWORD 2:250/9 ABC\n"); }, asRoot,
+       cfg + ":11: warning: the password for 2:250/9 is shorter than five characters, which receiving systems may "
+             "refuse",
+       0},
       {"others may write the configuration", mode("tick/hatch.cfg", 0602), asRoot,
        cfg + ": others may write it, and so send the files elsewhere (chmod 600)"},
       {"its group may write the configuration", mode("tick/hatch.cfg", 0620), asRoot,
@@ -176,6 +182,24 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
                   "will be deferred while it stays (remove it if no mailer is in a session with the link)"},
       {"the FILES folder is missing", [](const CheckedBoard& b) { fs::remove(b.tree.path("dl")); }, asRoot,
        cfg + ":3: FILES C:\\DL: cannot be found (file not found)"},
+      {"a FILES folder this user may not write into", nothing, locked("dl"),
+       cfg + ":3: FILES C:\\DL: not writable by user {user}: the listing FILES.BBS cannot be made or replaced there "
+             "(LISTING NONE keeps none)"},
+      {"a FILES folder this user may not write into, and no listing",
+       [](const CheckedBoard& b) { b.configure("LISTING NONE\n"); }, locked("dl"), "", 0},
+      {"a listing that is a link",
+       [](const CheckedBoard& b) { fs::create_symlink("../tick/hatch.cfg", b.tree.path("dl/FILES.BBS")); }, asRoot,
+       cfg + ":3: FILES C:\\DL: the listing {root}/dl/FILES.BBS is a link, not a file"},
+      {"a listing this user may not write",
+       [](const CheckedBoard& b) { b.tree.write("dl/files.bbs", "OLD.ZIP  An old file\r\n"); },
+       [](const CheckedBoard& b, const test::Unprivileged&) {
+         // Another user's, or without its owner's write bit.
+         if (::geteuid() == 0) {
+           EXPECT_EQ(::chown(b.tree.path("dl/files.bbs").c_str(), 0, 0), 0);
+         }
+         fs::permissions(b.tree.path("dl/files.bbs"), fs::perms(::geteuid() == 0 ? 0644 : 0444));
+       },
+       cfg + ":3: FILES C:\\DL: the listing {root}/dl/files.bbs is not writable by user {user}"},
       {"a umask that keeps binkd's group from reading", nothing, asRoot,
        "umask 0077: the files it makes are 0600 and its folders 0700, which group {group} may not read (run it with "
        "umask 007)",

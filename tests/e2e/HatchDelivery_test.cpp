@@ -8,6 +8,7 @@
 #include "fileecho/Crc32.h"
 #include "hatch/HexDigits.h"
 #include "support/BinkdPair.h"
+#include "support/HatchLog.h"
 #include "support/ProgramRun.h"
 #include "support/Summary.h"
 #include "support/TempTree.h"
@@ -62,12 +63,13 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
   tree.write("tick/hatch.cfg", "ADDRESS 2:250/1\nOUTBOUND " + binkd.ourOutbound().string() +
                                    "\nFILES C:\\DL\nTICS C:\\TICS\nAREA NEWFILES 2:250/2\n"
                                    "AREADESC NEWFILES New uploads\nPASSWORD 2:250/2 FILEPW\n");
+  fs::permissions(tree.path("tick/hatch.cfg"), fs::perms(0600));
   fs::create_symlink(QUILD_HATCH_BINARY, tree.path("tick/hatch"));
 
   const auto run = test::runProgram(QUILD_BINARY, {}, tree.root(), test::driveEnvironment(tree.root()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(test::withoutSummary(run.err), "");
-  EXPECT_EQ(tree.read("tick/HATCH.LOG"),
+  EXPECT_EQ(test::undated(tree.read("tick/HATCH.LOG")),
             "GAME.ZIP hatched into NEWFILES for 2:250/2\nTOOL.ARJ hatched into NEWFILES for 2:250/2\n"
             "EMPTY.TXT hatched into NEWFILES for 2:250/2\n");
 
@@ -119,6 +121,7 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
   tree.mkdir("tics");
   tree.write("tick/hatch.cfg", "ADDRESS 2:250/1\nOUTBOUND " + binkd.ourOutbound().string() +
                                    "\nFILES C:\\DL\nTICS C:\\TICS\nAREA NEWFILES 2:250/2\nPASSWORD 2:250/2 FILEPW\n");
+  fs::permissions(tree.path("tick/hatch.cfg"), fs::perms(0600));
   const auto environment = test::driveEnvironment(tree.root());
   const auto busy = binkd.ourOutbound() / "00fa0002.bsy";
   tree.write(fs::relative(busy, tree.root()).string(), "4242 binkd\n");
@@ -126,7 +129,7 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
       test::runProgram(QUILD_HATCH_BINARY, {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "fine", "game"},
                        tree.root(), environment);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES, deferred for 2:250/2 (busy)\n");
   fs::remove(busy);
 
   binkd.startDownlink();
@@ -135,7 +138,7 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
 
   run = test::runProgram(QUILD_HATCH_BINARY, {"--flush", "/cC:\\TICK\\HATCH.CFG"}, tree.root(), environment);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
+  EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
   ASSERT_TRUE(binkd.poll()) << binkd.ourLog() << binkd.downlinkLog();
   EXPECT_EQ(test::readFile(binkd.downlinkInbound() / "GAME.ZIP"), game);
   std::vector<std::map<std::string, std::string>> tics;

@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/ProcessStart.h"
+#include "support/HatchLog.h"
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
@@ -41,7 +45,10 @@ class HatchProgramTest : public ::testing::Test {
 
   void configure(const std::string& more) const {
     tree.write("tick/hatch.cfg", "ADDRESS 2:250/1\nOUTBOUND " + tree.path("outb").string() +
-                                     "\nFILES C:\\DL\nAREA NEWFILES 2:250/2 2:250/3\n" + more);
+                                     "\nFILES C:\\DL\nAREA NEWFILES 2:250/2 2:250/3\nPASSWORD 2:250/2 SECRET\n"
+                                     "PASSWORD 2:250/3 SESAME\n" +
+                                     more);
+    fs::permissions(tree.path("tick/hatch.cfg"), fs::perms(0600));
   }
 
   test::ProgramOutput hatch(const std::vector<std::string>& arguments = kHatchLine) const {
@@ -80,7 +87,7 @@ TEST_F(HatchProgramTest, StatusAndStreams) {
 
   run = hatch();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/2 2:250/3\n");
+  EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES for 2:250/2 2:250/3\n");
   EXPECT_EQ(run.err, "");
   const auto made = filesIn("outb");
   ASSERT_EQ(made.size(), 5u) << "two TICs, two flow files and the serial";
@@ -150,7 +157,7 @@ TEST_F(HatchProgramTest, ABusyLinkIsDeferredAndFlushQueuesItOnce) {
   tree.write("outb/00fa0002.bsy", "4242 binkd\n");
   auto run = hatch();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: the link is busy (" +
                          tree.path("outb/00fa0002.bsy").string() + " is there)\n");
   auto made = filesIn("outb");
@@ -171,7 +178,7 @@ TEST_F(HatchProgramTest, ABusyLinkIsDeferredAndFlushQueuesItOnce) {
   run = hatch(flush);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
+  EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
   const std::string lines = tree.path("dl/GAME.ZIP").string() + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n";
   EXPECT_EQ(tree.read("outb/00fa0002.flo"), lines);
   EXPECT_FALSE(tree.exists("outb/" + record));
@@ -190,6 +197,7 @@ void unprivilegedBoard(const TempTree& board, const std::string& statements) {
   board.mkdir("bin");
   board.write("tick/hatch.cfg",
               "ADDRESS 2:250/1\nOUTBOUND " + board.path("outb").string() + "\nFILES C:\\DL\n" + statements);
+  fs::permissions(board.path("tick/hatch.cfg"), fs::perms(0600));
   fs::copy_file(QUILD_HATCH_BINARY, board.path("bin/quild-hatch"));
 }
 
@@ -215,13 +223,13 @@ TEST_F(HatchProgramTest, AFlowFileThatCannotBeWrittenDefersItsLink) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempTree board;
-    unprivilegedBoard(board, "AREA NEWFILES 2:250/2 2:250/3\n");
+    unprivilegedBoard(board, "AREA NEWFILES 2:250/2 2:250/3\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/3 SESAME\n");
     const test::Unprivileged user(board.root());
     c.arrange(board);
     const auto run = user.run(board.path("bin/quild-hatch").string(), kHatchLine, board.root(),
                               test::driveEnvironment(board.root()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (not writable)\n");
+    EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (not writable)\n");
     EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: cannot write to the flow file " +
                            board.path("outb/00fa0002.flo").string() + " (access denied)\n");
     int records = 0;
@@ -261,7 +269,8 @@ TEST_F(HatchProgramTest, ASetUpAtFaultHatchesNothingAndMakesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempTree board;
-    unprivilegedBoard(board, "TICS C:\\TICS\nAREA NEWFILES 2:250/2 1:104/36\n");
+    unprivilegedBoard(board, "TICS C:\\TICS\nAREA NEWFILES 2:250/2 1:104/36\nPASSWORD 2:250/2 SECRET\n"
+                             "PASSWORD 1:104/36 SESAME\n");
     board.mkdir("tics");
     const test::Unprivileged user(board.root());
     if (c.outboundLocked) user.keepFromWriting(board.path("outb"));
@@ -277,6 +286,98 @@ TEST_F(HatchProgramTest, ASetUpAtFaultHatchesNothingAndMakesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "quild-hatch: " + message + "\n");
     EXPECT_EQ(everything(board.root()), before);
+  }
+}
+
+// The configuration says where the files go and holds the passwords: it is
+// taken only from root or the user quild-hatch runs as, and only when its
+// group and others may not write it; a link to it is followed, for it is the
+// administrator's file, and its owner and mode are those of the file the link
+// leads to.
+TEST(HatchConfigurationFileTest, OnlyAConfigurationThatOnlyRootOrThisUserMayChangeIsTaken) {
+  const bool root = ::geteuid() == 0;
+  const std::string cfg = "quild-hatch: C:\\TICK\\HATCH.CFG: ";
+  const auto mode = [](int bits) {
+    return [=](const TempTree& b) { fs::permissions(b.path("etc/board.cfg"), fs::perms(bits)); };
+  };
+  const auto nothing = [](const TempTree&) {};
+  const struct {
+    const char* what;
+    std::function<void(const TempTree&)> plant;  // as the board's user
+    std::function<void(const TempTree&)> own;    // as root, when the test runs as root
+    std::string err;  // {user} for the user, {group} for the configuration's group
+    int status;
+    bool rootOnly = false;
+  } cases[] = {
+      {"only its owner may read and write it", nothing, nothing, "", 0},
+      {"its group may write it", mode(0620), nothing,
+       cfg + "group {group} may write it, and so send the files elsewhere (chmod 600)\n", 1},
+      {"others may write it", mode(0602), nothing,
+       cfg + "others may write it, and so send the files elsewhere (chmod 600)\n", 1},
+      {"others may read it", mode(0644), nothing,
+       cfg + "warning: others may read it, and it holds the links' passwords (chmod 600)\n", 0},
+      {"it begins with a UTF-8 byte-order mark",
+       [](const TempTree& b) {
+         b.write("etc/board.cfg", "\xEF\xBB\xBF" + b.read("etc/board.cfg"));
+         fs::permissions(b.path("etc/board.cfg"), fs::perms(0600));
+       },
+       nothing, "", 0},
+      {"it belongs to another user", nothing,
+       [](const TempTree& b) {
+         EXPECT_EQ(::chown(b.path("etc/board.cfg").c_str(), 1, 1), 0);
+         fs::permissions(b.path("etc/board.cfg"), fs::perms(0644));
+       },
+       cfg + "it belongs to user {other}, who may so send the files elsewhere: only root or user {user} may own it "
+             "(chown {user})\n",
+       1, true},
+      {"it belongs to root", nothing,
+       [](const TempTree& b) {
+         EXPECT_EQ(::chown(b.path("etc/board.cfg").c_str(), 0, 0), 0);
+         fs::permissions(b.path("etc/board.cfg"), fs::perms(0644));
+       },
+       cfg + "warning: others may read it, and it holds the links' passwords (chmod 600)\n", 0, true},
+  };
+  for (const bool linked : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (linked ? ", reached through a link" : ""));
+      if (c.rootOnly && !root) continue;
+      TempTree board;
+      unprivilegedBoard(board, "AREA NEWFILES 2:250/2\nPASSWORD 2:250/2 SECRET\n");
+      // The administrator's file, which the board's name leads to.
+      fs::create_directories(board.path("etc"));
+      fs::rename(board.path("tick/hatch.cfg"), board.path("etc/board.cfg"));
+      if (linked) {
+        fs::create_symlink("../etc/board.cfg", board.path("tick/hatch.cfg"));
+      } else {
+        fs::rename(board.path("etc/board.cfg"), board.path("tick/hatch.cfg"));
+        fs::create_symlink("../tick/hatch.cfg", board.path("etc/board.cfg"));
+      }
+      c.plant(board);
+      const test::Unprivileged user(board.root());
+      if (root) c.own(board);
+      const auto before = everything(board.root());
+      const auto run = user.run(board.path("bin/quild-hatch").string(), kHatchLine, board.root(),
+                                test::driveEnvironment(board.root()));
+      struct stat config {};
+      ::stat(board.path("tick/hatch.cfg").c_str(), &config);
+      const group* owner = ::getgrgid(config.st_gid);
+      const passwd* other = ::getpwuid(1);
+      std::string err = c.err;
+      for (const auto& [mark, value] :
+           {std::pair<std::string, std::string>{"{user}", root ? "nobody" : platform::processUserName()},
+            {"{group}", owner ? owner->gr_name : std::to_string(config.st_gid)},
+            {"{other}", other ? other->pw_name : "1"}}) {
+        for (auto at = err.find(mark); at != std::string::npos; at = err.find(mark)) err.replace(at, mark.size(), value);
+      }
+      EXPECT_EQ(run.err, err);
+      EXPECT_EQ(run.exitCode, c.status);
+      if (c.status == 0) {
+        EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES for 2:250/2\n");
+      } else {
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(everything(board.root()), before) << "nothing made";
+      }
+    }
   }
 }
 

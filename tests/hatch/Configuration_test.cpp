@@ -38,11 +38,17 @@ TEST(HatchConfigurationTest, EveryStatement) {
       "AREA Games 3:100/1.7\r\n"
       "; the links\r\n"
       "PASSWORD 2:250/2 SECRET\r\n"
-      "FLAVOUR 2:250/3 hold\r\n");
+      "PASSWORD 2:250/3 SESAME\r\n"
+      "PASSWORD 3:100/1.7 POINTPW\r\n"
+      "FLAVOUR 2:250/3 hold\r\n"
+      "TOLINE 2:250/3 3:100/1.7\r\n"
+      "LISTING FILES.LST\r\n");
   EXPECT_EQ(config.address, (FtnAddress{2, 250, 1, 0}));
   EXPECT_EQ(config.outbound, "/var/spool/ftn/outb");
   EXPECT_EQ(config.files, "C:\\DL");
   EXPECT_EQ(config.tics, "/var/spool/ftn/tic");
+  EXPECT_EQ(config.listing, "FILES.LST");
+  EXPECT_TRUE(config.warnings.empty());
   ASSERT_EQ(config.areas.size(), 2u);
   EXPECT_EQ(config.areas[0].tag, "NEWFILES");
   EXPECT_EQ(config.areas[0].description, "New uploads of this board");
@@ -53,15 +59,19 @@ TEST(HatchConfigurationTest, EveryStatement) {
   ASSERT_EQ(config.links.size(), 3u);
   EXPECT_EQ(config.links.at(kLink2).password, "SECRET");
   EXPECT_EQ(config.links.at(kLink2).flavour, Flavour::Normal);
-  EXPECT_EQ(config.links.at(kLink3).password, std::nullopt);
+  EXPECT_FALSE(config.links.at(kLink2).toLine);
+  EXPECT_EQ(config.links.at(kLink3).password, "SESAME");
   EXPECT_EQ(config.links.at(kLink3).flavour, Flavour::Hold);
+  EXPECT_TRUE(config.links.at(kLink3).toLine);
   EXPECT_EQ(config.links.at({3, 100, 1, 7}).flavour, Flavour::Normal);
+  EXPECT_TRUE(config.links.at({3, 100, 1, 7}).toLine);
 }
 
 TEST(HatchConfigurationTest, DefaultsAnyCaseAnyOrderAndLfLineEnds) {
   const auto config = read(
       "  area newfiles 2:250/2\n"
       "flavour 2:250/2 CRASH\n"
+      "password 2:250/2 Secret\n"
       "\tOutBound\t/srv/outb  \n"
       "#ADDRESS 9:9/9\n"
       "address 2:250/1.5");
@@ -69,11 +79,41 @@ TEST(HatchConfigurationTest, DefaultsAnyCaseAnyOrderAndLfLineEnds) {
   EXPECT_EQ(config.outbound, "/srv/outb");
   EXPECT_EQ(config.files, std::nullopt) << "the current folder";
   EXPECT_EQ(config.tics, "/srv/outb");
+  EXPECT_EQ(config.listing, "FILES.BBS");
   EXPECT_EQ(config.links.at(kLink2).flavour, Flavour::Crash);
+  EXPECT_FALSE(config.links.at(kLink2).toLine);
+  EXPECT_EQ(read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nPASSWORD 2:250/2 SECRET\nlisting none\n").listing,
+            std::nullopt);
+}
+
+// A byte-order mark is what some editors put before the first line; it is
+// no part of the first statement's keyword. Anywhere else it is a word.
+TEST(HatchConfigurationTest, AUtf8ByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const std::string statements = "ADDRESS 2:250/1\r\nOUTBOUND /o\r\nAREA A 2:250/2\r\nPASSWORD 2:250/2 SECRET\r\n";
+  EXPECT_EQ(read("\xEF\xBB\xBF" + statements).address, (FtnAddress{2, 250, 1, 0}));
+  EXPECT_EQ(error("\xEF\xBB\xBF\xEF\xBB\xBF" + statements),
+            "/etc/quild/hatch.cfg:1: unknown statement \"\xEF\xBB\xBF" "ADDRESS\"");
+  EXPECT_EQ(error(statements + "\xEF\xBB\xBFTICS /t\n"), "/etc/quild/hatch.cfg:5: unknown statement \"\xEF\xBB\xBFTICS\"");
+}
+
+// A password shorter than five characters works, but some receiving systems
+// refuse it: a warning for each, in the order of the lines.
+TEST(HatchConfigurationTest, AShortPasswordIsAWarning) {
+  const auto config = read(
+      "ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2 2:250/3 2:250/4\n"
+      "PASSWORD 2:250/4 abcd\nPASSWORD 2:250/2 abcde\nPASSWORD 2:250/3 X\n");
+  EXPECT_EQ(config.warnings,
+            (std::vector<std::string>{"hatch.cfg:4: warning: the password for 2:250/4 is shorter than five characters, "
+                                      "which receiving systems may refuse",
+                                      "hatch.cfg:6: warning: the password for 2:250/3 is shorter than five characters, "
+                                      "which receiving systems may refuse"}));
+  EXPECT_EQ(config.links.at({2, 250, 3, 0}).password, "X");
 }
 
 TEST(HatchConfigurationTest, AreasAreFoundRegardlessOfCase) {
-  const auto config = read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA NewFiles 2:250/2\nAREA GAMES 2:250/3\n");
+  const auto config = read(
+      "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NewFiles 2:250/2\nAREA GAMES 2:250/3\nPASSWORD 2:250/2 SECRET\n"
+      "PASSWORD 2:250/3 SESAME\n");
   ASSERT_NE(config.area("newfiles"), nullptr);
   EXPECT_EQ(config.area("NEWFILES")->tag, "NewFiles");
   EXPECT_EQ(config.area("games")->links, (std::vector<FtnAddress>{kLink3}));
@@ -82,7 +122,8 @@ TEST(HatchConfigurationTest, AreasAreFoundRegardlessOfCase) {
 }
 
 TEST(HatchConfigurationTest, AreaDescriptionWordsAreJoinedWithSingleBlanks) {
-  const auto config = read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nareadesc a  New   files \t here\n");
+  const auto config =
+      read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nareadesc a  New   files \t here\nPASSWORD 2:250/2 SECRET\n");
   EXPECT_EQ(config.areas[0].description, "New files here");
 }
 
@@ -94,6 +135,8 @@ TEST(HatchConfigurationTest, MissingRequiredStatements) {
 
 TEST(HatchConfigurationTest, FaultsNameTheLineAndWhatIsWrong) {
   const std::string head = "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2 2:250/3\n";  // lines 1 to 3
+  // After each case's lines, so that its links have what they need.
+  const std::string passwords = "PASSWORD 2:250/2 SECRET\nPASSWORD 2:250/3 SESAME\n";
   const struct {
     std::string text;
     const char* message;
@@ -131,10 +174,36 @@ TEST(HatchConfigurationTest, FaultsNameTheLineAndWhatIsWrong) {
       {head + "FLAVOUR 2:250/9 hold\n", "4: FLAVOUR for 2:250/9, which is no area's link"},
       {head + "FLAVOUR 2:250/3 hold\nFLAVOUR 2:250/3 crash\n", "5: a second FLAVOUR for 2:250/3 (the first is in line 4)"},
       {head + "AREA " + std::string(250, 'T') + " 2:250/2\n", "4: the area tag is longer than 249 characters"},
+      {head + "LISTING\n", "4: LISTING takes the file name of the FILES folder's listing (such as FILES.BBS), or NONE"},
+      {head + "LISTING ..\\FILES.BBS\n",
+       "4: LISTING takes the file name of the FILES folder's listing (such as FILES.BBS), or NONE"},
+      {head + "LISTING FILES.BBS NONE\n",
+       "4: LISTING takes the file name of the FILES folder's listing (such as FILES.BBS), or NONE"},
+      {head + "LISTING none\nLISTING FILES.BBS\n", "5: a second LISTING statement (the first is in line 4)"},
+      {head + "TOLINE\n", "4: TOLINE takes the addresses of the links whose TIC files name them in a To line"},
+      {head + "TOLINE 2:250/2 2:250\n", "4: \"2:250\" is not an address (zone:net/node or zone:net/node.point)"},
+      {head + "TOLINE 2:250/2 2:250/2.0\n", "4: a second TOLINE for 2:250/2 (the first is in line 4)"},
+      {head + "TOLINE 2:250/3\ntoline 2:250/2 2:250/3\n", "5: a second TOLINE for 2:250/3 (the first is in line 4)"},
+      {head + "TOLINE 2:250/2 2:250/9\n", "4: TOLINE for 2:250/9, which is no area's link"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error(c.text), std::string("/etc/quild/hatch.cfg:") + c.message) << c.text;
+    EXPECT_EQ(error(c.text + passwords), std::string("/etc/quild/hatch.cfg:") + c.message) << c.text;
   }
+}
+
+// Receiving systems refuse a TIC file without a Pw line: a link without a
+// PASSWORD is an error at the first AREA that names it, in line order with
+// the other faults found at the end.
+TEST(HatchConfigurationTest, EveryLinkNeedsAPassword) {
+  const std::string head = "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2 2:250/3\n";  // lines 1 to 3
+  const std::string missing = " has no PASSWORD, and receiving systems refuse TIC files without one";
+  EXPECT_EQ(error(head + "PASSWORD 2:250/2 SECRET\n"), "/etc/quild/hatch.cfg:3: 2:250/3" + missing);
+  EXPECT_EQ(error(head), "/etc/quild/hatch.cfg:3: 2:250/2" + missing) << "the first link first";
+  EXPECT_EQ(error(head + "PASSWORD 2:250/2 SECRET\nPASSWORD 2:250/3 SESAME\nAREA GAMES 2:250/3 2:250/4\n"
+                         "FLAVOUR 2:250/9 hold\n"),
+            "/etc/quild/hatch.cfg:6: 2:250/4" + missing);
+  const auto config = read(head + "PASSWORD 2:250/3.0 SESAME\nPASSWORD 2:250/2 SECRET\n");
+  EXPECT_EQ(config.links.at(kLink3).password, "SESAME") << "2:250/3.0 is 2:250/3";
 }
 
 TEST(HatchConfigurationTest, LongestValuesThatFitATicLine) {
@@ -148,6 +217,8 @@ TEST(HatchConfigurationTest, LongestValuesThatFitATicLine) {
 TEST(HatchConfigurationTest, TheFirstFaultInLineOrderIsTheOneReported) {
   EXPECT_EQ(error("ADDRESS 2:250/1\nOUTBOUND /o\nPASSWORD 2:250/9 X\nAREA A 2:250/2\nAREADESC B text\n"),
             "/etc/quild/hatch.cfg:3: PASSWORD for 2:250/9, which is no area's link");
+  EXPECT_EQ(error("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nPASSWORD 2:250/9 X\n"),
+            "/etc/quild/hatch.cfg:3: 2:250/2 has no PASSWORD, and receiving systems refuse TIC files without one");
   EXPECT_EQ(error("AREADESC B text\nADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nWHAT\n"),
             "/etc/quild/hatch.cfg:5: unknown statement \"WHAT\"")
       << "a statement's own fault is found while reading";

@@ -62,6 +62,41 @@ TEST(DescriptionLinesTest, AWordLongerThanTheLineIsCutHard) {
             (Lines{"short", std::string(248, 'g'), std::string(248, 'g'), std::string(104, 'g') + " end"}));
 }
 
+// `count` times the bytes of one character.
+std::string times(int count, std::string_view character) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += character;
+  return text;
+}
+
+// A word cut inside has its pieces end between two characters of UTF-8,
+// one, two or three bytes short of the limit; bytes that form no UTF-8
+// sequence (a DOS code page's letters) are cut at the limit.
+TEST(DescriptionLinesTest, AWordIsNeverCutInsideAUtf8Sequence) {
+  const std::string e = "\xC3\xA9";              // e acute, two bytes
+  const std::string euro = "\xE2\x82\xAC";        // three bytes
+  const std::string smile = "\xF0\x9F\x98\x80";  // four bytes
+  const struct {
+    std::string word;
+    std::string desc;
+    Lines ldesc;
+  } cases[] = {
+      {times(50, e), times(36, e), {times(50, e)}},
+      {times(30, euro), times(24, euro), {times(30, euro)}},
+      {"x" + times(20, smile), "x" + times(18, smile), {"x" + times(20, smile)}},
+      {"xx" + times(20, smile), "xx" + times(17, smile), {"xx" + times(20, smile)}},
+      {times(70, smile), times(18, smile), {times(62, smile), times(8, smile)}},
+      {times(100, "\x82"), times(73, "\x82"), {times(100, "\x82")}},
+      {std::string(72, 'a') + "\xC3" + "bbbb", std::string(72, 'a') + "\xC3", {std::string(72, 'a') + "\xC3" + "bbbb"}},
+      {std::string(72, 'a') + "\xE2\x82", std::string(72, 'a') + "\xE2", {std::string(72, 'a') + "\xE2\x82"}},
+  };
+  for (const auto& c : cases) {
+    const auto lines = descriptionLines(c.word);
+    EXPECT_EQ(lines.desc, c.desc) << c.word;
+    EXPECT_EQ(lines.ldesc, c.ldesc) << c.word;
+  }
+}
+
 TEST(DescriptionLinesTest, LdescLinesAreFilledUpToTheirLimit) {
   // 41 words of 5 letters take 41 * 6 - 1 = 245 bytes; "Ldesc " + 248 + CR LF = 256.
   const std::string text = words(100, 5);

@@ -29,11 +29,20 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 constexpr std::int64_t kNow = 1766526600;  // Tue Dec 23 21:50:00 2025 UTC
+// What every line for the log begins with, the clock fixed at kNow.
+const std::string kDated = "2025-12-23 21:50:00 UTC ";
 constexpr std::int64_t kModified = 1766520000;
 const std::string kGame = std::string("PK\x03\x04", 4) + std::string(70000, '\x7f') + std::string("\0\r\n\x1a", 4);
 
 const std::vector<std::string> kHatchLine{"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "fine", "game"};
 const std::vector<std::string> kFlush{"--flush", "/cC:\\TICK\\HATCH.CFG"};
+
+// The download folder's listing before a hatch (a board that lists no file
+// yet, and one that lists GAME.ZIP already, which a hatch replaces), and
+// after it.
+const std::string kOtherListed = "OTHER.ZIP  Another file\r\n";
+const std::string kOldListed = kOtherListed + "GAME.ZIP  An older version\r\n";
+const std::string kListed = "GAME.ZIP      A fine game\r\n";
 
 // The board's two links and their flow files.
 const std::map<std::string, std::string> kFlowFiles{{"2:250/2", "outb/00fa0002.flo"}, {"2:250/3", "outb/00fa0003.hlo"}};
@@ -80,12 +89,14 @@ struct Board {
     tree.write("dl/GAME.ZIP", kGame);
     setModified("dl/GAME.ZIP", kModified);
     tree.mkdir("outb");
-    configure("AREA NEWFILES 2:250/2 2:250/3\nPASSWORD 2:250/2 SECRET\nFLAVOUR 2:250/3 hold\n");
+    configure("AREA NEWFILES 2:250/2 2:250/3\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/3 SESAME\nFLAVOUR 2:250/3 hold\n");
   }
 
+  // The configuration, which only its owner may read.
   void configure(const std::string& statements) const {
     tree.write("tick/hatch.cfg",
                "ADDRESS 2:250/1\nOUTBOUND " + tree.path("outb").string() + "\nFILES C:\\DL\n" + statements);
+    fs::permissions(tree.path("tick/hatch.cfg"), fs::perms(0600));
   }
 
   void setModified(std::string_view relative, std::int64_t when) const {
@@ -103,7 +114,7 @@ struct Board {
     if (prepare) prepare(host);
     HatchRun run;
     run.status = runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
-                          {arguments, environment, platform::processId(), "bbs", 007});
+                          {arguments, environment, platform::processId(), platform::processUserId(), "bbs", 007});
     run.out = host.output();
     run.err = host.errors();
     run.log = host.log();
@@ -240,6 +251,20 @@ struct Board {
     return owed;
   }
 
+  // The listing of the download folder as it was (`before`, empty when there
+  // was none) or with the file's line, never anything between, and nothing
+  // else made in the download folder. Whether it lists the file.
+  bool expectListing(const std::string& before) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tree.path("dl"))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, ::testing::AnyOf(ElementsAre("FILES.BBS", "GAME.ZIP"), ElementsAre("GAME.ZIP")));
+    const std::string now = tree.exists("dl/FILES.BBS") ? tree.read("dl/FILES.BBS") : "";
+    const std::string after = before.empty() ? kListed : kOtherListed + kListed;
+    EXPECT_THAT(now, ::testing::AnyOf(before, after));
+    return now == after;
+  }
+
   // The line a hatch writes on standard output for what is owed, the links
   // deferred for what its standard error `err` says.
   static std::string hatchedLine(const Owed& owed, const std::string& err) {
@@ -253,7 +278,7 @@ struct Board {
         deferred += ' ' + link + (busy ? " (busy)" : " (not writable)");
       }
     }
-    return "GAME.ZIP hatched into NEWFILES" + (queued.empty() ? "" : " for" + queued) +
+    return kDated + "GAME.ZIP hatched into NEWFILES" + (queued.empty() ? "" : " for" + queued) +
            (deferred.empty() ? "" : ", deferred for" + deferred) + "\n";
   }
 
@@ -269,7 +294,7 @@ TEST_F(HatchingTest, TheTicBytesWithTheClockFixed) {
   const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aTESTFILE", "/fTEST.TXT", "/dCRC", "test", "vector"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "TEST.TXT hatched into TESTFILE for 2:250/2\n");
+  EXPECT_EQ(run.out, kDated + "TEST.TXT hatched into TESTFILE for 2:250/2\n");
   // A new serial file starts from the clock: 1766526600 is 694B0E88.
   EXPECT_EQ(tree.read("outb/QH4B0E88.TIC"),
             "Area TESTFILE\r\n"
@@ -295,14 +320,16 @@ TEST_F(HatchingTest, TheTicBytesWithTheClockFixed) {
 TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour) {
   configure(
       "AREA NewFiles 2:250/2 2:250/3 1:104/36 2:250/2.1 2:250/4\nAREADESC NEWFILES New uploads\n"
-      "PASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
-      "FLAVOUR 2:250/3 hold\nFLAVOUR 1:104/36 crash\nFLAVOUR 2:250/2.1 direct\nFLAVOUR 2:250/4 immediate\n");
+      "PASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\nPASSWORD 2:250/3 SESAME\nPASSWORD 1:104/36 ZONEONE\n"
+      "PASSWORD 2:250/4 FOURTH\n"
+      "FLAVOUR 2:250/3 hold\nFLAVOUR 1:104/36 crash\nFLAVOUR 2:250/2.1 direct\nFLAVOUR 2:250/4 immediate\n"
+      "TOLINE 2:250/2.1\n");
   // The file as it is spelled on disk.
   fs::rename(tree.path("dl/GAME.ZIP"), tree.path("dl/game.zip"));
   const HatchRun run = hatch();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "game.zip hatched into NewFiles for 2:250/2 2:250/3 1:104/36 2:250/2.1 2:250/4\n");
+  EXPECT_EQ(run.out, kDated + "game.zip hatched into NewFiles for 2:250/2 2:250/3 1:104/36 2:250/2.1 2:250/4\n");
   const Spooled made = spooled();
   EXPECT_THAT(made.tics, ElementsAre("outb/QH4B0E88.TIC", "outb/QH4B0E89.TIC", "outb/QH4B0E8A.TIC", "outb/QH4B0E8B.TIC",
                                      "outb/QH4B0E8C.TIC"));
@@ -322,9 +349,46 @@ TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour
       "\r\nPath 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\nSeenby 2:250/1\r\nSeenby 2:250/2\r\n"
       "Seenby 2:250/3\r\nSeenby 1:104/36\r\nSeenby 2:250/2.1\r\nSeenby 2:250/4\r\n";
   EXPECT_EQ(tree.read("outb/QH4B0E88.TIC"), common + "Pw SECRET\r\n");
-  EXPECT_EQ(tree.read("outb/QH4B0E89.TIC"), common);
-  EXPECT_EQ(tree.read("outb/QH4B0E8B.TIC"), common + "Pw POINT\r\n");
+  EXPECT_EQ(tree.read("outb/QH4B0E89.TIC"), common + "Pw SESAME\r\n");
+  EXPECT_EQ(tree.read("outb/QH4B0E8A.TIC"), common + "Pw ZONEONE\r\n");
+  std::string toPoint = common;
+  toPoint.replace(toPoint.find("File "), 0, "To 2:250/2.1\r\n");
+  EXPECT_EQ(tree.read("outb/QH4B0E8B.TIC"), toPoint + "Pw POINT\r\n") << "the one link with a To line";
   expectNothingHalfMade();
+}
+
+// The board shows the file it distributed: its line goes into the download
+// folder's listing, in place of an older one for the same name.
+TEST_F(HatchingTest, TheBoardsListingNamesTheFile) {
+  tree.write("dl/TOOL.ARJ", "tool");
+  const std::vector<std::string> tool{"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fTOOL.ARJ", "/dTools"};
+  const std::vector<std::string> again{"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dVersion", "two"};
+  EXPECT_EQ(hatch().err, "");
+  EXPECT_EQ(tree.read("dl/FILES.BBS"), kListed);
+  EXPECT_EQ(hatch(tool).err, "");
+  EXPECT_EQ(hatch(again).err, "");
+  EXPECT_EQ(tree.read("dl/FILES.BBS"), "GAME.ZIP      Version two\r\nTOOL.ARJ      Tools\r\n");
+
+  const std::string statements = "AREA NEWFILES 2:250/2\nPASSWORD 2:250/2 SECRET\n";
+  configure(statements + "LISTING none\n");
+  EXPECT_EQ(hatch().status, 0);
+  EXPECT_EQ(tree.read("dl/FILES.BBS"), "GAME.ZIP      Version two\r\nTOOL.ARJ      Tools\r\n") << "no listing kept";
+  configure(statements + "LISTING files.lst\n");
+  EXPECT_EQ(hatch(tool).status, 0);
+  EXPECT_EQ(tree.read("dl/files.lst"), "TOOL.ARJ      Tools\r\n");
+
+  // A listing that cannot be written leaves the file hatched: the upload may
+  // go, and the message says what to mend.
+  configure(statements);
+  tree.write("secret", "the secret's bytes");
+  fs::remove(tree.path("dl/FILES.BBS"));
+  fs::create_symlink("../secret", tree.path("dl/FILES.BBS"));
+  const HatchRun run = hatch();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES for 2:250/2\n");
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP hatched, but not listed: cannot write to the listing " +
+                         tree.path("dl/FILES.BBS").string() + " (access denied)\n");
+  EXPECT_EQ(tree.read("secret"), "the secret's bytes");
 }
 
 TEST_F(HatchingTest, FlowFilesAreAppendedToAndTicNamesNeverComeTwice) {
@@ -346,15 +410,16 @@ TEST_F(HatchingTest, FlowFilesAreAppendedToAndTicNamesNeverComeTwice) {
 
 TEST_F(HatchingTest, TheConfigurationComesFromTheCommandLineTheEnvironmentOrEtc) {
   tree.write("other.cfg", tree.read("tick/hatch.cfg"));
+  fs::permissions(tree.path("other.cfg"), fs::perms(0600));
   const std::vector<std::string> noConfig{"/aNEWFILES", "/fGAME.ZIP"};
   HatchRun run = hatch(noConfig, {}, {"QUILD_HATCH_CONFIG=C:\\OTHER.CFG"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.log.front(), "open C:\\OTHER.CFG");
+  EXPECT_EQ(run.log.front(), "follow C:\\OTHER.CFG");
   run = hatch(kHatchLine, {}, {"QUILD_HATCH_CONFIG=C:\\OTHER.CFG"});
-  EXPECT_EQ(run.log.front(), "open C:\\TICK\\HATCH.CFG") << "/c first";
+  EXPECT_EQ(run.log.front(), "follow C:\\TICK\\HATCH.CFG") << "/c first";
   run = hatch(noConfig, [](test::HostDouble& host) { host.failCall(1, DosError::FileNotFound); },
               {"QUILD_HATCH_CONFIG="});
-  EXPECT_EQ(run.log.front(), "open /etc/quild/hatch.cfg");
+  EXPECT_EQ(run.log.front(), "follow /etc/quild/hatch.cfg");
   EXPECT_EQ(run.err, "quild-hatch: cannot read the configuration /etc/quild/hatch.cfg (file not found)\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -415,7 +480,8 @@ TEST_F(HatchingTest, WhatCannotBeHatchedIsToldAndNothingIsMade) {
        "..\\TICK\\HATCH.CFG: not a plain DOS file name (8.3), which a TIC file can name"},
       {"the outbound is missing", [](Board& t) { fs::remove_all(t.tree.path("outb")); }, kHatchLine,
        "GAME.ZIP: the outbound {root}/outb cannot be found (file not found)"},
-      {"the TIC folder is a file", [](Board& t) { t.configure("AREA NEWFILES 2:250/2\nTICS C:\\TICK\\HATCH.CFG\n"); },
+      {"the TIC folder is a file",
+       [](Board& t) { t.configure("AREA NEWFILES 2:250/2\nPASSWORD 2:250/2 SECRET\nTICS C:\\TICK\\HATCH.CFG\n"); },
        kHatchLine, "GAME.ZIP: the TIC folder C:\\TICK\\HATCH.CFG is not a folder"},
   };
   for (const auto& each : cases) {
@@ -441,7 +507,7 @@ TEST_F(HatchingTest, ABusyLinkIsDeferredAtOnceAndALaterRunQueuesItOnce) {
   EXPECT_EQ(run.status, 0) << "the file is owed to every link";
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: the link is busy (" +
                          tree.path("outb/00fa0002.bsy").string() + " is there)\n");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
   EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(), [](const auto& call) { return call.starts_with("sleep"); }),
             0)
       << "not waited for";
@@ -466,7 +532,7 @@ TEST_F(HatchingTest, ABusyLinkIsDeferredAtOnceAndALaterRunQueuesItOnce) {
   run = hatch(kFlush);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
   EXPECT_EQ(tree.read("outb/00fa0002.flo"), data + "\r\n^" + tic + "\r\n");
   EXPECT_TRUE(expectNothingHalfMade().deferred.empty());
   run = hatch(kFlush);
@@ -482,8 +548,8 @@ TEST_F(HatchingTest, EveryHatchFirstQueuesWhatIsDeferred) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n"
-            "TOOL.ARJ hatched into NEWFILES for 2:250/2 2:250/3\n");
+            kDated + "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n" + kDated +
+                "TOOL.ARJ hatched into NEWFILES for 2:250/2 2:250/3\n");
   const auto lines = crLfLines(tree.read("outb/00fa0002.flo"));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "^" + tic) << "what waited goes first";
@@ -499,7 +565,7 @@ TEST_F(HatchingTest, WhileALinkStaysBusyEachHatchOfABatchNamesOnlyItsOwnDeferral
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "quild-hatch: TOOL.ARJ deferred for 2:250/2: the link is busy (" +
                          tree.path("outb/00fa0002.bsy").string() + " is there)\n");
-  EXPECT_EQ(run.out, "TOOL.ARJ hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
+  EXPECT_EQ(run.out, kDated + "TOOL.ARJ hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (busy)\n");
   EXPECT_EQ(spooled().records.size(), 2u);
 }
 
@@ -512,7 +578,7 @@ TEST_F(HatchingTest, AFlowFileThatCannotBeWrittenIsCutOffAndTheLinkDeferred) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: cannot write to the flow file " +
                          tree.path("outb/00fa0002.flo").string() + " (the disk is full)\n");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (not writable)\n");
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES for 2:250/3, deferred for 2:250/2 (not writable)\n");
   EXPECT_EQ(tree.read("outb/00fa0002.flo"), "/srv/other.zip\r\n");
   Owed owed = expectNothingHalfMade();
   EXPECT_EQ(owed.queued, std::set<std::string>{"outb/00fa0003.hlo"});
@@ -531,13 +597,13 @@ TEST_F(HatchingTest, AFlowFileThatCannotBeWrittenIsCutOffAndTheLinkDeferred) {
 }
 
 TEST_F(HatchingTest, AFolderThatCannotBeMadeDefersTheLinkAndATicThatCannotBeMadeHatchesNothing) {
-  configure("AREA NEWFILES 1:104/36 2:250/2\n");
+  configure("AREA NEWFILES 1:104/36 2:250/2\nPASSWORD 1:104/36 ZONEONE\nPASSWORD 2:250/2 SECRET\n");
   const int folders = callNumber("folders " + tree.path("outb.001").string());
   HatchRun run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(folders, DosError::AccessDenied); });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 1:104/36: cannot make the folder " +
                          tree.path("outb.001").string() + " (access denied)\n");
-  EXPECT_EQ(run.out, "GAME.ZIP hatched into NEWFILES for 2:250/2, deferred for 1:104/36 (not writable)\n");
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES for 2:250/2, deferred for 1:104/36 (not writable)\n");
   const Owed owed = expectNothingHalfMade();
   EXPECT_EQ(owed.queued, std::set<std::string>{"outb/00fa0002.flo"});
   EXPECT_EQ(owed.deferred, std::set<std::string>{"1:104/36"});
@@ -579,6 +645,10 @@ TEST_F(HatchingTest, EveryCallFailedInTurnLeavesTheFileOwedToEveryLinkOrToNone) 
     if (busy) tree.write("outb/00fa0003.bsy", "4242 binkd\n");
     const std::vector<std::string> othersFlags =
         busy ? std::vector<std::string>{"outb/00fa0003.bsy"} : std::vector<std::string>{};
+    // With a busy link, the listing names the file already and is replaced;
+    // else it is made.
+    const std::string listing = busy ? kOldListed : "";
+    if (busy) tree.write("dl/FILES.BBS", listing);
     const int calls = static_cast<int>(dryRun().log.size());
     ASSERT_GT(calls, 30);
     int owedToAll = 0;
@@ -587,8 +657,12 @@ TEST_F(HatchingTest, EveryCallFailedInTurnLeavesTheFileOwedToEveryLinkOrToNone) 
         SCOPED_TRACE("call " + std::to_string(call) + ", error " + std::to_string(static_cast<int>(error)));
         Board board;
         if (busy) board.tree.write("outb/00fa0003.bsy", "4242 binkd\n");
+        if (busy) board.tree.write("dl/FILES.BBS", listing);
         const HatchRun run = board.hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(call, error); });
         const Owed owed = board.expectNothingHalfMade(othersFlags, run.err);
+        const bool listed = board.expectListing(listing);
+        EXPECT_EQ(listed, run.status == 0 && run.err.find("GAME.ZIP hatched, but not listed: ") == std::string::npos)
+            << run.err;
         if (run.status == 0) {
           ++owedToAll;
           for (const auto& [link, flow] : kFlowFiles) {
@@ -627,7 +701,7 @@ TEST_F(HatchingTest, EveryCallOfAFlushFailedInTurnStillQueuesTheLinkExactlyOnce)
       const bool queued = owed.queued.count("outb/00fa0002.flo") == 1;
       EXPECT_NE(queued, owed.deferred.count("2:250/2") == 1);
       EXPECT_EQ(board.listings("outb/00fa0002.flo", tic), queued ? 1 : 0);
-      EXPECT_EQ(run.out, queued ? "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n" : "");
+      EXPECT_EQ(run.out, queued ? kDated + "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n" : "");
       EXPECT_EQ(run.status, queued ? 0 : 1) << run.err;
       // What a message said stays is taken away by hand, as the sysop would.
       for (const auto& flag : board.spooled().flags) fs::remove(board.tree.path(flag));
@@ -645,15 +719,18 @@ TEST_F(HatchingTest, EveryCallOfAFlushFailedInTurnStillQueuesTheLinkExactlyOnce)
 // afterwards queues what is owed exactly once.
 TEST_F(HatchingTest, AnEndingSignalAtAnyCallLeavesNothingHalfMade) {
   tree.write("outb/00fa0003.bsy", "4242 binkd\n");
+  tree.write("dl/FILES.BBS", kOldListed);
   const int calls = static_cast<int>(dryRun().log.size());
   int ended = 0;
   for (int call = 1; call <= calls; ++call) {
     SCOPED_TRACE("signal at call " + std::to_string(call));
     Board board;
     board.tree.write("outb/00fa0003.bsy", "4242 binkd\n");
+    board.tree.write("dl/FILES.BBS", kOldListed);
     const HatchRun run = board.hatch(kHatchLine, [&](test::HostDouble& host) { host.signalAtCall(call); });
     ended += run.ended ? 1 : 0;
     const Owed owed = board.expectNothingHalfMade({"outb/00fa0003.bsy"});
+    EXPECT_EQ(board.expectListing(kOldListed), !owed.empty()) << "the listing is written before the signal ends it";
     if (!owed.empty()) {
       EXPECT_EQ(owed.deferred.count("2:250/3"), 1u);
       EXPECT_NE(owed.queued.count("outb/00fa0002.flo") == 1, owed.deferred.count("2:250/2") == 1);

@@ -23,7 +23,7 @@ Hatch testFile() {
 }
 
 TEST(TicFileTest, OneLinkWithItsPassword) {
-  EXPECT_EQ(ticText(testFile(), "SECRET"),
+  EXPECT_EQ(ticText(testFile(), "SECRET", std::nullopt),
             "Area TESTFILE\r\n"
             "Origin 2:250/1\r\n"
             "From 2:250/1\r\n"
@@ -39,7 +39,7 @@ TEST(TicFileTest, OneLinkWithItsPassword) {
             "Pw SECRET\r\n");
 }
 
-TEST(TicFileTest, AreaDescriptionLongDescriptionEveryDownlinkNoPassword) {
+TEST(TicFileTest, AreaDescriptionLongDescriptionEveryDownlinkAndAToLine) {
   Hatch hatch = testFile();
   hatch.areaDescription = "Test files";
   hatch.origin = {2, 250, 1, 5};
@@ -52,11 +52,12 @@ TEST(TicFileTest, AreaDescriptionLongDescriptionEveryDownlinkNoPassword) {
   hatch.crc = 0x0000ABCDu;
   hatch.now = 0;
   hatch.downlinks = {{2, 250, 2, 0}, {3, 100, 1, 7}, {2, 250, 3, 0}};
-  EXPECT_EQ(ticText(hatch, std::nullopt),
+  EXPECT_EQ(ticText(hatch, "POINTPW", FtnAddress{3, 100, 1, 7}),
             "Area TESTFILE\r\n"
             "Areadesc Test files\r\n"
             "Origin 2:250/1.5\r\n"
             "From 2:250/1.5\r\n"
+            "To 3:100/1.7\r\n"
             "File BIG.ZIP\r\n"
             "Size 4294967296\r\n"
             "Date 951782400\r\n"
@@ -69,15 +70,37 @@ TEST(TicFileTest, AreaDescriptionLongDescriptionEveryDownlinkNoPassword) {
             "Seenby 2:250/1.5\r\n"
             "Seenby 2:250/2\r\n"
             "Seenby 3:100/1.7\r\n"
-            "Seenby 2:250/3\r\n");
+            "Seenby 2:250/3\r\n"
+            "Pw POINTPW\r\n");
 }
 
 TEST(TicFileTest, NoDescLineForAnEmptyDescription) {
   Hatch hatch = testFile();
   hatch.description = "";
-  const std::string text = ticText(hatch, "PW");
+  const std::string text = ticText(hatch, "PW", std::nullopt);
   EXPECT_EQ(text.find("Desc"), std::string::npos) << text;
   EXPECT_NE(text.find("Date 1766526600\r\nCreated by quild-hatch " QUILD_VERSION "\r\n"), std::string::npos) << text;
+}
+
+// A Unix time before 1970 says nothing a receiving system can use (and one
+// file system's -2147483648 is "no time at all").
+TEST(TicFileTest, NoDateLineForATimeBefore1970) {
+  const struct {
+    std::int64_t modified;
+    const char* lines;  // between Size and Desc
+  } cases[] = {
+      {0, "Date 0\r\n"},
+      {1, "Date 1\r\n"},
+      {-1, ""},
+      {-2147483648LL, ""},
+      {4102444800LL, "Date 4102444800\r\n"},
+  };
+  for (const auto& c : cases) {
+    Hatch hatch = testFile();
+    hatch.modified = c.modified;
+    const std::string text = ticText(hatch, "PW", std::nullopt);
+    EXPECT_NE(text.find("Size 9\r\n" + std::string(c.lines) + "Desc CRC"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

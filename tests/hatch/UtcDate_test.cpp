@@ -27,5 +27,19 @@ TEST(UtcDateTest, UnixTimesAsPathLinesShowThem) {
   for (const auto& c : cases) EXPECT_EQ(utcDateText(c.time), c.text) << c.time;
 }
 
+TEST(UtcDateTest, UnixTimesAsLogLinesBeginWithThem) {
+  const struct {
+    std::int64_t time;
+    const char* text;
+  } cases[] = {
+      {0, "1970-01-01 00:00:00 UTC"},
+      {951868799, "2000-02-29 23:59:59 UTC"},
+      {1766526600, "2025-12-23 21:50:00 UTC"},
+      {1767225599, "2025-12-31 23:59:59 UTC"},
+      {2147483648, "2038-01-19 03:14:08 UTC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logDateText(c.time), c.text) << c.time;
+}
+
 }  // namespace
 }  // namespace quild::hatch
