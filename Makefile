@@ -21,10 +21,17 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/quild: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(werror) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(werror) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
-demo: $(BUILD)/quild
+# The demo needs only the three programs: a folder configured for it builds
+# no tests, and one configured for the tests already is only brought up to
+# date.
+demo:
+	@scripts/install-deps --programs
+	test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF $(werror) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target quild quild-command quild-hatch
 	@scripts/demo $(BUILD)
 
 check: $(BUILD)/quild
