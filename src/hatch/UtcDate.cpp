@@ -18,33 +18,39 @@ std::string timeOfDay(long secondOfDay) {
   return twoDigits(secondOfDay / 3600) + ':' + twoDigits(secondOfDay / 60 % 60) + ':' + twoDigits(secondOfDay % 60);
 }
 
-}  // namespace
+// A Unix time's day and time of day in UTC.
+struct UtcMoment {
+  std::chrono::sys_days day;
+  std::chrono::year_month_day date;
+  long secondOfDay;
+};
 
-std::string utcDateText(std::int64_t unixTime) {
+UtcMoment utcMoment(std::int64_t unixTime) {
   using namespace std::chrono;
   const sys_seconds moment{seconds{unixTime}};
   const sys_days day = floor<days>(moment);
-  const year_month_day date{day};
-  const long secondOfDay = static_cast<long>((moment - day).count());
-  const unsigned dayOfMonth = static_cast<unsigned>(date.day());
-  std::string text = kWeekdays[weekday{day}.c_encoding()];
+  return {day, year_month_day{day}, static_cast<long>((moment - day).count())};
+}
+
+}  // namespace
+
+std::string utcDateText(std::int64_t unixTime) {
+  const UtcMoment at = utcMoment(unixTime);
+  const unsigned dayOfMonth = static_cast<unsigned>(at.date.day());
+  std::string text = kWeekdays[std::chrono::weekday{at.day}.c_encoding()];
   text += ' ';
-  text += kMonths[static_cast<unsigned>(date.month()) - 1];
+  text += kMonths[static_cast<unsigned>(at.date.month()) - 1];
   text += dayOfMonth < 10 ? "  " : " ";
   text += std::to_string(dayOfMonth);
-  text += ' ' + timeOfDay(secondOfDay);
-  text += ' ' + std::to_string(static_cast<int>(date.year())) + " UTC";
+  text += ' ' + timeOfDay(at.secondOfDay);
+  text += ' ' + std::to_string(static_cast<int>(at.date.year())) + " UTC";
   return text;
 }
 
 std::string logDateText(std::int64_t unixTime) {
-  using namespace std::chrono;
-  const sys_seconds moment{seconds{unixTime}};
-  const sys_days day = floor<days>(moment);
-  const year_month_day date{day};
-  const long secondOfDay = static_cast<long>((moment - day).count());
-  return std::to_string(static_cast<int>(date.year())) + '-' + twoDigits(static_cast<unsigned>(date.month())) + '-' +
-         twoDigits(static_cast<unsigned>(date.day())) + ' ' + timeOfDay(secondOfDay) + " UTC";
+  const UtcMoment at = utcMoment(unixTime);
+  return std::to_string(static_cast<int>(at.date.year())) + '-' + twoDigits(static_cast<unsigned>(at.date.month())) +
+         '-' + twoDigits(static_cast<unsigned>(at.date.day())) + ' ' + timeOfDay(at.secondOfDay) + " UTC";
 }
 
 }  // namespace quild::hatch

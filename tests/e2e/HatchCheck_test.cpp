@@ -104,6 +104,15 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
   const auto locked = [](const char* relative) {
     return [=](const CheckedBoard& b, const test::Unprivileged& u) { u.keepFromWriting(b.tree.path(relative)); };
   };
+  // A file another user's, or without its owner's write bit.
+  const auto readOnly = [](const char* relative) {
+    return [=](const CheckedBoard& b, const test::Unprivileged&) {
+      if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(b.tree.path(relative).c_str(), 0, 0), 0);
+      }
+      fs::permissions(b.tree.path(relative), fs::perms(::geteuid() == 0 ? 0644 : 0444));
+    };
+  };
   const std::vector<CheckCase> cases{
       {"all is well", nothing, asRoot, "", 0},
       {"all is well in every area", nothing, asRoot, "", 0, {"--check", "/cC:\\TICK\\HATCH.CFG"}},
@@ -168,16 +177,10 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
        outbound + "the flow file {root}/outb.001/00680024.hlo (for 1:104/36) is not a file"},
       {"a flow file this user may not write",
        [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.flo", "/srv/other.zip\r\n"); },
-       [](const CheckedBoard& b, const test::Unprivileged&) {
-         // Another user's, or without its owner's write bit.
-         if (::geteuid() == 0) {
-           EXPECT_EQ(::chown(b.tree.path("outb/00fa0002.flo").c_str(), 0, 0), 0);
-         }
-         fs::permissions(b.tree.path("outb/00fa0002.flo"), fs::perms(::geteuid() == 0 ? 0644 : 0444));
-       },
-       outbound + "the flow file {root}/outb/00fa0002.flo (for 2:250/2) is not writable by user {user}"},
+       readOnly("outb/00fa0002.flo"), outbound + "the flow file {root}/outb/00fa0002.flo (for 2:250/2) is not writable by user {user}"},
       {"a link busy now, or its flag left by a program that was killed",
-       [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.pnt/00000001.bsy", "4242 binkd\n"); }, asRoot,
+       [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.pnt/00000001.bsy", "4242 binkd
+"); }, asRoot,
        outbound + "the busy flag {root}/outb/00fa0002.pnt/00000001.bsy (for 2:250/2.1) is there, so the link's files "
                   "will be deferred while it stays (remove it if no mailer is in a session with the link)"},
       {"the FILES folder is missing", [](const CheckedBoard& b) { fs::remove(b.tree.path("dl")); }, asRoot,
@@ -192,14 +195,7 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
        cfg + ":3: FILES C:\\DL: the listing {root}/dl/FILES.BBS is a link, not a file"},
       {"a listing this user may not write",
        [](const CheckedBoard& b) { b.tree.write("dl/files.bbs", "OLD.ZIP  An old file\r\n"); },
-       [](const CheckedBoard& b, const test::Unprivileged&) {
-         // Another user's, or without its owner's write bit.
-         if (::geteuid() == 0) {
-           EXPECT_EQ(::chown(b.tree.path("dl/files.bbs").c_str(), 0, 0), 0);
-         }
-         fs::permissions(b.tree.path("dl/files.bbs"), fs::perms(::geteuid() == 0 ? 0644 : 0444));
-       },
-       cfg + ":3: FILES C:\\DL: the listing {root}/dl/files.bbs is not writable by user {user}"},
+       readOnly("dl/files.bbs"), cfg + ":3: FILES C:\\DL: the listing {root}/dl/files.bbs is not writable by user {user}"},
       {"a umask that keeps binkd's group from reading", nothing, asRoot,
        "umask 0077: the files it makes are 0600 and its folders 0700, which group {group} may not read (run it with "
        "umask 007)",
