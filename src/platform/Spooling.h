@@ -43,7 +43,8 @@ class Spooling {
   // FileNotFound when nothing does; the file then stays without a name.
   virtual DosError replaceFile(int handle, std::string_view name, FileId replaced) = 0;
   // Appends to the file `replacement`, at its end wherever that is by then,
-  // what the open file `replaced` holds past its first `size` bytes: what
+  // what the file `replaced` (open to append, as openToAppend opens it)
+  // holds past its first `size` bytes: what
   // another program wrote into it after it was read, through a descriptor
   // it opened before replaceFile put `replacement` in its place. That
   // program is waited for until it has closed the file, a second at most,
