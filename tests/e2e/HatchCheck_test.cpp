@@ -179,8 +179,7 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
        [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.flo", "/srv/other.zip\r\n"); },
        readOnly("outb/00fa0002.flo"), outbound + "the flow file {root}/outb/00fa0002.flo (for 2:250/2) is not writable by user {user}"},
       {"a link busy now, or its flag left by a program that was killed",
-       [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.pnt/00000001.bsy", "4242 binkd
-"); }, asRoot,
+       [](const CheckedBoard& b) { b.tree.write("outb/00fa0002.pnt/00000001.bsy", "4242 binkd\n"); }, asRoot,
        outbound + "the busy flag {root}/outb/00fa0002.pnt/00000001.bsy (for 2:250/2.1) is there, so the link's files "
                   "will be deferred while it stays (remove it if no mailer is in a session with the link)"},
       {"the FILES folder is missing", [](const CheckedBoard& b) { fs::remove(b.tree.path("dl")); }, asRoot,

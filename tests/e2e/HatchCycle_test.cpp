@@ -126,7 +126,7 @@ TEST(HatchCycleTest, EveryUploadIsAnnouncedToEveryLinkOrKept) {
     EXPECT_FALSE(board.tree.exists("up/files.bbs"));
     EXPECT_EQ(board.wrongTics(), std::vector<std::string>{});
     // The board's listing names each upload once, with its description.
-    const std::string listed = board.tree.read("dl/files.bbs");
+    const std::string listed = board.tree.read("dl/FILES.BBS");
     EXPECT_TRUE(listed.starts_with("GAME.ZIP      A fine game\r\n") || listed.ends_with("GAME.ZIP      A fine game\r\n"))
         << listed;
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 2) << listed;
