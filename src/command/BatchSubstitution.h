@@ -8,7 +8,7 @@
 
 namespace quild::command {
 
-// A batch line with its per-cent forms replaced, before anything else looks
+// A batch line with its per-cent forms replaced, before anything else reads
 // at it: "%%" is one "%", %0 to %9 the batch file's parameters (empty past the
 // last one), %NAME% the variable's value (empty when unset). A "%" that starts
 // none of these is dropped.

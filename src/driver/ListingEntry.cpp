@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kNameColumn = 14;
 
-// The codes that the batch file gets otherwise, marked sixteen at a time: "%"
+// The bytes that the batch file gets otherwise, marked sixteen at a time: "%"
 // in names and descriptions, written twice; in a description also "<" and
 // ">" (which differ in one bit), "|", the control codes but the tab, and 7Fh,
 // written as blanks. Control codes would reach the Hatch program's arguments,
@@ -29,14 +29,14 @@ constexpr auto changedInDescription = [](CodeBlock codes) {
          (codes == 0x7f);
 };
 
-// The codes of padded bytes from `block` on that `changed` marks, as bits;
+// The bytes of padded storage from `block` on that `changed` marks, as bits;
 // those in the slack past the end are none.
 template <typename Changed>
 std::uint64_t changedFrom(PaddedPart bytes, std::size_t block, Changed changed) {
   return bitsOf64(bytes.substr(block), changed) & firstBits(bytes.size() - block);
 }
 
-// Sixty-four codes at a time, so that names and descriptions of nearly every
+// Sixty-four bytes at a time, so that names and descriptions of nearly every
 // length take one turn.
 template <typename Changed>
 bool anyChanged(PaddedPart bytes, Changed changed) {
@@ -46,9 +46,9 @@ bool anyChanged(PaddedPart bytes, Changed changed) {
   return false;
 }
 
-// `bytes` as the batch file gets them, in `safe`: the runs between the codes
+// `bytes` as the batch file gets them, in `safe`: the runs between the bytes
 // that `changed` marks as they are, each marked "%" twice, any other marked
-// code as a blank.
+// byte as a blank.
 template <typename Changed>
 void madeSafe(PaddedPart bytes, Changed changed, Text& safe) {
   const std::string_view view = bytes.view();
@@ -68,7 +68,7 @@ void madeSafe(PaddedPart bytes, Changed changed, Text& safe) {
 
 // The name and the description as the batch file gets them: nearly all hold
 // nothing to change and go in as they are. A plain name has at most twelve
-// codes, looked at in one block.
+// bytes, scanned in one block.
 PaddedPart nameInBatch(PaddedPart name, Text& safe) {
   if ((markBits(percents(codesAt(name))) & firstBits(name.size())) == 0) return name;
   batchSafeName(name, safe);
@@ -90,16 +90,16 @@ PaddedBytes<kUnbounded> joined(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-// The host's rule for a plain name (platform::isPlainName), taken sixteen codes
+// The host's rule for a plain name (platform::isPlainName), taken sixteen bytes
 // at once from the word's storage, which reaches past its end: a loop over the
-// codes of names of every length would be guessed wrong at nearly every name.
+// bytes of names of every length would be guessed wrong at nearly every name.
 bool isPlainFileName(const Text& word) {
   constexpr std::size_t kLongest = 12;  // eight, a full stop, three
   const std::size_t size = word.size();
   if (size == 0 || size > kLongest) return false;
   const CodeBlock codes = codesAt(word.part());
   // Control codes and the blank; " * + , / : ; < = > ? [ \ ] |, most of
-  // them in runs of neighbouring codes.
+  // them in runs of neighbouring bytes.
   const auto within = [&](unsigned char first, unsigned char last) {
     return static_cast<CodeBlock>(codes - first) <= static_cast<unsigned char>(last - first);
   };
@@ -109,7 +109,7 @@ bool isPlainFileName(const Text& word) {
   if ((markBits(reserved) & inWord) != 0) return false;
   const std::uint64_t stops = markBits(codes == '.') & inWord;
   if (stops == 0) return size <= 8;
-  // One full stop, after one to eight codes and before one to three.
+  // One full stop, after one to eight bytes and before one to three.
   const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
   return (stops & (stops - 1)) == 0 && stop >= 1 && stop <= 8 && size - stop - 1 >= 1 && size - stop - 1 <= 3;
 }

@@ -183,7 +183,7 @@ void RunSequence::execute() {
              found);
   if (found == Int16(0)) {
     run_.console.printLine("No file listing found.  Nothing to do here.");
-    run_.console.printLine("Program terminating normaly.");
+    run_.console.printLine("Program terminating normaly.");  // spelled as the original's screen has it
     run_.console.printLine("");
     reportNoListing();
     endRun(checked);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kReserved = "\"+,:;<=>[]|";
 
-// The codes a plain name may not hold beyond the reserved ones.
+// The bytes a plain name may not hold beyond the reserved ones.
 constexpr std::array<bool, 256> kNotPlain = [] {
   std::array<bool, 256> table{};
   for (int code = 0; code <= 0x20; ++code) table[static_cast<std::size_t>(code)] = true;

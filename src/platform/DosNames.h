@@ -26,19 +26,19 @@ std::string_view lastPart(std::string_view name);
 constexpr bool isWildcard(char c) { return c == '*' || c == '?'; }
 bool hasWildcards(std::string_view name);
 
-// A code that no part of a DOS name may hold: a control code or one of
+// A byte that no part of a DOS name may hold: a control code or one of
 // " + , : ; < = > [ ] |.
 bool isReservedCode(char c);
 
 // A plain 8.3 name: one to eight characters, optionally a full stop and one
 // to three more, none of them a control code, a blank, a wildcard, a
-// separator, a full stop or a reserved code.
+// separator, a full stop or a reserved byte.
 bool isPlainName(std::string_view name);
 
 // One part of a name fitted to eight characters and a three-character
 // extension as DOS fits it: the ninth character of the name begins the
 // extension, and an extension keeps its first three characters. Nothing for
-// a part that cannot be fitted: a reserved code, a second full stop, a part
+// a part that cannot be fitted: a reserved byte, a second full stop, a part
 // that begins with a full stop. Wildcards pass.
 std::optional<std::string> fittedPart(std::string_view part);
 

@@ -13,7 +13,7 @@ namespace quild::platform {
 // QUILD_DRIVE_<letter> variable names an absolute folder.
 class DriveMap {
  public:
-  // `canonical` turns a host folder into its canonical form (symbolic links
+  // `canonical` converts a host folder into its canonical form (symbolic links
   // resolved), so that the current directory can be found inside it.
   template <typename Canonical>
   static DriveMap fromEnvironment(const std::vector<std::string>& environment, Canonical canonical) {

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kTops = 0x8080808080808080;
 
-// Eight codes with a to z made upper case, as dosUpper makes each.
+// Eight bytes with a to z made upper case, as dosUpper makes each.
 std::uint64_t foldedWord(std::uint64_t word) {
   const std::uint64_t low = word & ~kTops;
   const std::uint64_t fromA = low + kOnes * (0x80 - 'a');
@@ -29,7 +29,7 @@ std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
 
 }  // namespace
 
-// Eight codes at a time: names are hashed by the hundred thousand when a
+// Eight bytes at a time: names are hashed by the hundred thousand when a
 // large folder is read.
 std::size_t FoldedNames::FoldedHash::operator()(std::string_view name) const {
   std::uint64_t hash = name.size();

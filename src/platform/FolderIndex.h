@@ -20,7 +20,7 @@ namespace quild::platform {
 // many entries is read once, into an index of its names, and the kernel is
 // asked to note every entry made, removed or renamed in it (FolderWatch), by
 // this process or any other; each lookup first takes in what was noted since
-// the last one and looks again at each entry named there, so the index is
+// the last one and reads again each entry named there, so the index is
 // never behind the folder. A folder of few entries is not watched: its names
 // are kept with its stamp (FolderStamp) and read again when the stamp is no
 // longer the same, or was not sure. Only the few folders used last are

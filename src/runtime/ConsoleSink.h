@@ -10,8 +10,8 @@ namespace quild {
 using ConsoleBytes = PaddedBytes<kUnbounded>;
 
 // Where console characters go: the screen of a terminal, or redirected
-// standard output. A sink turns each character into the bytes that show it and
-// keeps the column that the fit rule of the console looks at.
+// standard output. A sink converts each character into the bytes that show it and
+// keeps the column that the fit rule of the console reads.
 class ConsoleSink {
  public:
   virtual ~ConsoleSink() = default;

@@ -6,7 +6,7 @@
 
 namespace quild {
 
-// Thrown to stop the run; the top of the program turns it into the failure
+// Thrown to stop the run; the top of the program converts it into the failure
 // report. Nothing below the top catches it: a failure is never recovered from.
 struct Failure {
   std::uint8_t number;

@@ -15,7 +15,7 @@ namespace quild {
 
 namespace {
 
-// Step 11: the reader looks at no more than this many characters.
+// Step 11: the reader scans no more than this many characters.
 constexpr std::size_t kLookLimit = 255;
 // Step 5: the number of significant digits that are used.
 constexpr std::size_t kSignificantDigits = 18;

@@ -31,7 +31,7 @@ void withTextMemory(Action action) {
 }
 
 // The spare bytes past the end of padded storage: the short pieces of which
-// lines are made are copied and scanned in moves of a fixed size, without a
+// lines are made are copied and scanned in blocks of a fixed size, without a
 // look at their length first.
 inline constexpr std::size_t kSlack = 64;
 
@@ -67,7 +67,7 @@ class PaddedPart {
 
   // Copies the bytes to `to`, which has kSlack bytes of room past them too:
   // up to 16 in one move of 16 bytes, up to kSlack in one of kSlack, longer
-  // ones in moves of kSlack, the last reaching into the slack.
+  // ones in blocks of kSlack, the last reaching into the slack.
   void copyTo(char* to) const {
     if (bytes_.empty()) return;
     const char* const from = bytes_.data();
@@ -79,7 +79,7 @@ class PaddedPart {
       for (std::size_t at = 0; at < bytes_.size(); at += kSlack) copySlack(to + at, from + at);
     }
   }
-  // As four moves of 16 bytes: the compiler may make one move of kSlack a
+  // As four copies of 16 bytes: the compiler may make one copy of kSlack a
   // string instruction, which is slow to start.
   static void copySlack(char* to, const char* from) {
     static_assert(kSlack == 4 * 16);
@@ -127,7 +127,7 @@ class PaddedBytes {
     size_ += bytes.size();
   }
   // A piece of up to kSlack bytes is one move. Not for a part of these same
-  // bytes, which the moves would overlap: that takes the string_view form.
+  // bytes, which the block copies would overlap: that takes the string_view form.
   void append(PaddedPart bytes) {
     assert(!holds(bytes));
     if (bytes.size() > capacity_ - size_) return appendMoving(bytes.view());
@@ -214,7 +214,7 @@ class PaddedBuffer {
   }
   // Copies the pieces (padded parts or any other bytes) one after the other
   // to `at`, and gives the place after them. They must end within the kSize
-  // bytes (std::out_of_range otherwise), so that the moves of padded pieces
+  // bytes (std::out_of_range otherwise), so that the block copies of padded pieces
   // stay in the slack.
   template <typename... Pieces>
   std::size_t copyIn(std::size_t at, Pieces... pieces) {
@@ -224,7 +224,7 @@ class PaddedBuffer {
     ((to = copy(to, pieces)), ...);
     return at + size;
   }
-  // Copies `count` bytes from `from` on to the start, in the moves of padded
+  // Copies `count` bytes from `from` on to the start, in the block copies of padded
   // bytes; the blocks of kSlack that they write must end before `from`
   // (std::out_of_range otherwise), so that they overwrite nothing they copy.
   void moveToStart(std::size_t from, std::size_t count) {

@@ -23,7 +23,7 @@ class RedirectedOutput final : public ConsoleSink {
   void put(unsigned char code, ConsoleBytes& out) override;
   // The same for every character of `bytes`.
   void put(std::string_view bytes, ConsoleBytes& out) override;
-  // Most listing lines hold none of the codes that are not simply written
+  // Most listing lines hold none of the bytes that are not simply written
   // and counted, all of them below 0Eh: a pass of 64 bytes at a time tells.
   void put(PaddedPart bytes, ConsoleBytes& out) override {
     if (findBelow(bytes, 0x0E) != bytes.size()) return put(bytes.view(), out);

@@ -43,13 +43,13 @@ class ScreenModel {
   Position cursor() const { return cursor_; }
   // The line width once a full line rests on the last column.
   int columnsUsed() const { return wrapPending_ ? columns_ : cursor_.column - 1; }
-  // The codes of one row (from 1); cells this program has not written are blank.
+  // The bytes of one row (from 1); cells this program has not written are blank.
   std::string_view row(int row) const { return cells_[static_cast<std::size_t>(row - 1)]; }
 
   void put(unsigned char code, Actions& actions);
   // A character written straight to standard output, as the system's console
   // shows it: CR goes to the start of the row, LF one row down in the same
-  // column; every other code as for `put`.
+  // column; every other byte as for `put`.
   void putRaw(unsigned char code, Actions& actions);
   // After another program has written to the screen, output goes on from
   // where it left the cursor: below the text window (or nowhere known), on

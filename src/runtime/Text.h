@@ -10,8 +10,8 @@
 
 namespace quild {
 
-// A text of 0 to 32,767 eight-bit codes with value semantics; NUL is an
-// ordinary code. Growing past the limit is "Illegal function call"; running
+// A text of 0 to 32,767 bytes with value semantics; NUL is an
+// ordinary byte. Growing past the limit is "Illegal function call"; running
 // out of memory for a text is "Out of string space". Its storage reaches
 // kSlack bytes past its end (PaddedBytes).
 class Text {

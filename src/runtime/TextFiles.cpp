@@ -90,7 +90,7 @@ bool TextFiles::nextByte(OpenFile& file, unsigned char& byte) {
 
 // DOS marks the end of a text file with 1Ah after its last line; only there,
 // where a line would begin, does it end a disk file's data. Inside a line it
-// is a code like any other, so that one byte of an upload's description
+// is a byte like any other, so that one byte of an upload's description
 // cannot hide the entries after it.
 bool TextFiles::nextLineStart(OpenFile& file, unsigned char& byte) {
   if (!nextByte(file, byte)) return false;
@@ -114,7 +114,7 @@ Int16 TextFiles::atEndReading(Int16 number) {
 PaddedPart TextFiles::plainRun(const OpenFile& file) {
   const PaddedPart held = file.buffer.part(file.next, file.ended ? 0 : file.held - file.next);
   std::size_t stop = 0;
-  // All three codes lie below 0Eh; most bytes do not, and are passed over
+  // All three bytes lie below 0Eh; most bytes do not, and are passed over
   // sixty-four at a time.
   while ((stop += findBelow(held.substr(stop), '\r' + 1)) < held.size()) {
     const auto byte = static_cast<unsigned char>(held.view()[stop]);

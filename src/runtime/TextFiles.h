@@ -85,7 +85,7 @@ class TextFiles {
     platform::FileId id;
     Text name;
     // With room for a line of a buffer's worth past it (writing), and a
-    // text's slack past that, so that short pieces go in and out in moves of
+    // text's slack past that, so that short pieces go in and out in copies of
     // a fixed size.
     PaddedBuffer<2 * kBufferSize> buffer;
     std::size_t held = 0;
@@ -132,7 +132,7 @@ class TextFiles {
     return *file;
   }
   [[noreturn]] static void refuseWriting(const OpenFile* file);
-  // A piece of a line: padded bytes, copied in moves of a fixed size, or
+  // A piece of a line: padded bytes, copied in blocks of a fixed size, or
   // any other bytes.
   static PaddedPart pieceOf(const Text& text) { return text.part(); }
   static PaddedPart pieceOf(PaddedPart bytes) { return bytes; }
@@ -164,7 +164,7 @@ class TextFiles {
   void putAcross(Int16 number, OpenFile& file, std::string_view bytes);
   void endLine(Int16 number, OpenFile& file);
   void flushBuffer(Int16 number, OpenFile& file);
-  // Writes the buffer's 512 bytes, and moves what a line put past them to
+  // Writes the buffer's 512 bytes, and copies what a line put past them to
   // the front.
   void writeFullBuffer(Int16 number, OpenFile& file);
   void writeHeld(Int16 number, OpenFile& file, std::size_t count);

@@ -24,8 +24,8 @@ constexpr char kBlank = ' ';
 // be opened: the run stops with slots 1 to 50 filled. The slots keep their
 // storage from line to line.
 //
-// The line is taken 64 codes at a time, as one bit a code: a word begins at
-// a code that is no blank after one that is (or at the start), and is as long
+// The line is taken 64 bytes at a time, as one bit a byte: a word begins at
+// a byte that is no blank after one that is (or at the start), and is as long
 // as the ones that follow. The line's storage reaches past its end, so the
 // last block is read whole and the bits past the end dropped.
 void splitWords(RunContext& run, Text& line, Int16& wordCount, WordTable& words) {
