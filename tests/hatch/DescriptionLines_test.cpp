@@ -83,8 +83,8 @@ TEST(DescriptionLinesTest, AWordIsNeverCutInsideAUtf8Sequence) {
   } cases[] = {
       {times(50, e), times(36, e), {times(50, e)}},
       {times(30, euro), times(24, euro), {times(30, euro)}},
-      {"x" + times(20, smile), "x" + times(18, smile), {"x" + times(20, smile)}},
-      {"xx" + times(20, smile), "xx" + times(17, smile), {"xx" + times(20, smile)}},
+      {std::string("x") + times(20, smile), std::string("x") + times(18, smile), {std::string("x") + times(20, smile)}},
+      {std::string("xx") + times(20, smile), std::string("xx") + times(17, smile), {std::string("xx") + times(20, smile)}},
       {times(70, smile), times(18, smile), {times(62, smile), times(8, smile)}},
       {times(100, "\x82"), times(73, "\x82"), {times(100, "\x82")}},
       {std::string(72, 'a') + "\xC3" + "bbbb", std::string(72, 'a') + "\xC3", {std::string(72, 'a') + "\xC3" + "bbbb"}},
