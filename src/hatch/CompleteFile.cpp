@@ -14,26 +14,27 @@ Problem refused(std::string_view what, const std::string& where, DosError error)
 
 }  // namespace
 
-Result<int> writeUnnamed(const QueueRoles& host, const std::string& folder, std::string_view text,
-                         std::string_view what) {
-  const platform::OpenResult file = host.spooling.createUnnamed(folder);
-  if (file.error != DosError::None) return refused(what, folder, file.error);
+Result<int> writeUnnamed(const QueueRoles& host, const platform::SpoolFolder& folder, const platform::Sharing& sharing,
+                         std::string_view text, std::string_view what) {
+  const platform::OpenResult file = host.spooling.createUnnamed(folder, sharing);
+  if (file.error != DosError::None) return refused(what, folder.path, file.error);
   const platform::IoResult put = host.handles.write(file.handle, text);
-  DosError error = put.error == DosError::None && put.count != text.size() ? DosError::DirectoryFull : put.error;
-  if (error == DosError::None) error = host.handles.sync(file.handle);
+  const DosError error = put.error == DosError::None && put.count != text.size() ? DosError::DirectoryFull : put.error;
   if (error != DosError::None) {
     host.spooling.discardUnnamed(file.handle);
-    return refused(what, folder, error);
+    return refused(what, folder.path, error);
   }
   return file.handle;
 }
 
-Result<std::string> writeNamed(const QueueRoles& host, const std::string& folder, const std::string& path,
-                               std::string_view text, std::string_view what) {
-  const auto written = writeUnnamed(host, folder, text, what);
+Result<std::string> writeNamed(const QueueRoles& host, const platform::SpoolFolder& folder,
+                               const platform::Sharing& sharing, const std::string& entry, std::string_view text,
+                               std::string_view what) {
+  const auto written = writeUnnamed(host, folder, sharing, text, what);
   if (const auto* problem = std::get_if<Problem>(&written)) return *problem;
   const int handle = std::get<int>(written);
-  if (const DosError named = host.spooling.nameFile(handle, path); named != DosError::None) {
+  const std::string path = folder.path + '/' + entry;
+  if (const DosError named = host.spooling.nameFile(handle, folder, entry); named != DosError::None) {
     host.spooling.discardUnnamed(handle);
     return Problem{"cannot name " + std::string(what) + " " + path + " (" + reasonText(named) + ")"};
   }

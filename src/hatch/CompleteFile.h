@@ -8,16 +8,18 @@
 
 namespace quild::hatch {
 
-// A new file of the bytes `text` in the host folder `folder`, written whole
-// and synced to the disk while it has no name: its handle, for
-// Spooling::nameFile and then a close, or Spooling::discardUnnamed. `what`
-// names it in the problem ("a TIC file"); nothing of it stays then.
-Result<int> writeUnnamed(const QueueRoles& host, const std::string& folder, std::string_view text,
-                         std::string_view what);
+// A new file of the bytes `text` in `folder`, written whole while it has no
+// name, with `sharing`: its handle, for Spooling::nameFile or replaceFile
+// and then a close, or Spooling::discardUnnamed. `what` names it in the
+// problem ("a TIC file"); nothing of it stays then. Nothing is synced here:
+// the caller syncs the file system before anything counts on the file.
+Result<int> writeUnnamed(const QueueRoles& host, const platform::SpoolFolder& folder, const platform::Sharing& sharing,
+                         std::string_view text, std::string_view what);
 
-// The same, named `path` (in `folder`) at once: nothing stays when the name
-// is taken or anything else fails.
-Result<std::string> writeNamed(const QueueRoles& host, const std::string& folder, const std::string& path,
-                               std::string_view text, std::string_view what);
+// The same, named `entry` of `folder` at once: its host path. Nothing stays
+// when the name is taken or anything else fails.
+Result<std::string> writeNamed(const QueueRoles& host, const platform::SpoolFolder& folder,
+                               const platform::Sharing& sharing, const std::string& entry, std::string_view text,
+                               std::string_view what);
 
 }  // namespace quild::hatch

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <utility>
 
 #include "hatch/FlowLines.h"
 #include "hatch/Reasons.h"
@@ -21,66 +21,78 @@ DosError written(const platform::IoResult& put, std::size_t size) {
   return put.count == size ? DosError::None : DosError::DirectoryFull;
 }
 
-// The first `size` bytes of the open file `handle`.
-Result<std::string> contentOf(platform::Handles& handles, int handle, std::uint64_t size, const std::string& path) {
-  std::string bytes;
-  std::array<char, kChunk> chunk{};
-  while (bytes.size() < size) {
-    const platform::IoResult got = handles.readAt(handle, bytes.size(), chunk);
-    const DosError error = got.error == DosError::None && got.count == 0 ? DosError::GeneralFailure : got.error;
-    if (error != DosError::None) return Problem{"cannot read the flow file " + path + " (" + reasonText(error) + ")"};
-    bytes.append(chunk.data(), std::min<std::uint64_t>(got.count, size - bytes.size()));
-  }
-  return bytes;
-}
-
-// Writes `lines` at the end of the file and syncs it; on a fault the file is
-// cut back to `size`, the length it had.
-std::optional<Problem> appendSynced(platform::Handles& handles, int handle, std::uint64_t size,
-                                    const std::string& lines, const std::string& path) {
-  DosError error = written(handles.write(handle, lines), lines.size());
-  if (error == DosError::None) error = handles.sync(handle);
-  if (error == DosError::None) return std::nullopt;
-  Problem problem{"cannot write to the flow file " + path + " (" + reasonText(error) + ")"};
-  // The busy flag keeps every other program away, so the file still ends
-  // where it ended before.
-  const DosError cut = handles.truncate(handle, size);
-  if (cut != DosError::None) problem.text += "; part of a line may stay (" + reasonText(cut) + ")";
-  return problem;
+Problem unwritable(const std::string& path, DosError error) {
+  return {"cannot write to the flow file " + path + " (" + reasonText(error) + ")"};
 }
 
 }  // namespace
 
 bool listsTic(std::string_view bytes, std::string_view ticPath) {
-  while (!bytes.empty()) {
-    const auto end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.size() == ticPath.size() + 1 && (line[0] == '^' || line[0] == '~') && line.substr(1) == ticPath) {
-      return true;
-    }
-  }
-  return false;
+  const auto lines = flowFileLines(bytes);
+  return std::any_of(lines.begin(), lines.end(), [&](const FlowLine& line) {
+    return (line.directive == '^' || line.directive == '~') && line.path == ticPath;
+  });
 }
 
-Result<FlowAppend> appendFlowLines(platform::Spooling& spooling, platform::Handles& handles, const std::string& path,
-                                   std::string_view dataPath, std::string_view ticPath) {
-  const platform::OpenResult flow = spooling.openToAppend(path);
-  if (flow.error != DosError::None) {
-    return Problem{"cannot write to the flow file " + path + " (" + reasonText(flow.error) + ")"};
+Result<FlowFile> FlowFile::open(const QueueRoles& host, const platform::SpoolFolder& folder, const std::string& entry,
+                                const platform::Sharing& sharing) {
+  platform::OpenResult opened = host.spooling.openToAppend(folder, entry, sharing);
+  if (opened.error != DosError::None) return unwritable(folder.path + '/' + entry, opened.error);
+  FlowFile flow(host, folder, entry, sharing, std::move(opened));
+  std::array<char, kChunk> chunk{};
+  while (flow.bytes_.size() < flow.opened_.size) {
+    const platform::IoResult got = host.handles.readAt(flow.opened_.handle, flow.bytes_.size(), chunk);
+    const DosError error = got.error == DosError::None && got.count == 0 ? DosError::GeneralFailure : got.error;
+    if (error != DosError::None) {
+      return Problem{"cannot read the flow file " + flow.path() + " (" + reasonText(error) + ")"};
+    }
+    flow.bytes_.append(chunk.data(), std::min<std::uint64_t>(got.count, flow.opened_.size - flow.bytes_.size()));
   }
-  const auto content = contentOf(handles, flow.handle, flow.size, path);
-  Result<FlowAppend> result = FlowAppend::AlreadyListed;
-  if (const auto* problem = std::get_if<Problem>(&content)) {
-    result = *problem;
-  } else if (const std::string& bytes = std::get<std::string>(content); !listsTic(bytes, ticPath)) {
-    const std::optional<char> lastByte = bytes.empty() ? std::nullopt : std::optional<char>(bytes.back());
-    const auto problem = appendSynced(handles, flow.handle, flow.size, flowLines(lastByte, dataPath, ticPath), path);
-    result = problem ? Result<FlowAppend>(*problem) : FlowAppend::Appended;
+  return flow;
+}
+
+FlowFile::FlowFile(FlowFile&& other) noexcept
+    : host_(other.host_),
+      folder_(other.folder_),
+      entry_(std::move(other.entry_)),
+      sharing_(other.sharing_),
+      opened_(std::exchange(other.opened_, {})),
+      bytes_(std::move(other.bytes_)),
+      written_(other.written_) {}
+
+FlowFile::~FlowFile() {
+  if (opened_.handle < 0) return;
+  host_.handles.close(opened_.handle);
+  // What this run made and left empty would ask the mailer for a call.
+  if (opened_.created && !written_) host_.spooling.removeFile(folder_, entry_);
+}
+
+std::optional<Problem> FlowFile::append(std::string_view lines) {
+  const DosError error = written(host_.handles.write(opened_.handle, lines), lines.size());
+  if (error == DosError::None) {
+    written_ = true;
+    return std::nullopt;
   }
-  handles.close(flow.handle);
-  return result;
+  Problem problem = unwritable(path(), error);
+  // The busy flag keeps every other program away, so the file still ends
+  // where it ended before.
+  const DosError cut = host_.handles.truncate(opened_.handle, opened_.size);
+  if (cut != DosError::None) problem.text += "; part of a line may stay (" + reasonText(cut) + ")";
+  return problem;
+}
+
+std::optional<Problem> FlowFile::replace(std::string_view content) {
+  const platform::OpenResult made = host_.spooling.createUnnamed(folder_, sharing_);
+  if (made.error != DosError::None) return unwritable(path(), made.error);
+  DosError error = written(host_.handles.write(made.handle, content), content.size());
+  if (error == DosError::None) error = host_.spooling.replaceFile(made.handle, folder_, entry_);
+  if (error != DosError::None) {
+    host_.spooling.discardUnnamed(made.handle);
+    return unwritable(path(), error);
+  }
+  host_.handles.close(made.handle);
+  written_ = true;
+  return std::nullopt;
 }
 
 }  // namespace quild::hatch

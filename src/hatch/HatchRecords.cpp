@@ -1,7 +1,12 @@
 #include "hatch/HatchRecords.h"
 
+#include <set>
+
+#include "hatch/CompleteFile.h"
+#include "hatch/Durability.h"
 #include "hatch/PendingFile.h"
 #include "hatch/Reasons.h"
+#include "hatch/TicName.h"
 #include "hatch/TicPlacement.h"
 
 namespace quild::hatch {
@@ -10,47 +15,91 @@ namespace {
 
 using platform::DosError;
 
-// Takes away what was placed for one link: the TIC first, so that a record
-// left behind names a TIC that is gone, which a later run drops.
-void withdraw(platform::Disk& disk, const std::string& ticPath, const std::string& recordPath, std::string& problem) {
-  if (const DosError removed = disk.remove(ticPath); removed != DosError::None) {
-    problem += "; the TIC file " + ticPath + " stays (" + reasonText(removed) + ")";
+void tell(std::string& problem, const std::string& what, DosError error) {
+  if (error == DosError::None || error == DosError::FileNotFound) return;
+  problem += "; " + what + " stays (" + reasonText(error) + ")";
+}
+
+// Puts the file's bytes into the TIC's spool folder: a link of the source,
+// or, where the download cannot be linked, of a copy made now.
+std::optional<Problem> spoolData(const QueueRoles& host, SpoolFolders& spool, HeldData& data, const PlacedTic& placed) {
+  const std::string& name = data.file().name;
+  DosError linked = host.spooling.nameFile(data.source(), *placed.spoolFolder, name);
+  if (linked != DosError::None && linked != DosError::FileExists && !data.copied()) {
+    if (auto problem = data.copyInstead(spool)) return problem;
+    linked = host.spooling.nameFile(data.source(), *placed.spoolFolder, name);
   }
-  if (recordPath.empty()) return;
-  if (const DosError removed = disk.remove(recordPath); removed != DosError::None) {
-    problem += "; the pending record " + recordPath + " stays (" + reasonText(removed) + ")";
+  if (linked == DosError::None) return std::nullopt;
+  return Problem{"cannot put " + name + " into the spool folder " + placed.spoolFolder->path + " (" +
+                 reasonText(linked) + ")"};
+}
+
+// Places one link's TIC, its spool and its record; nothing of them stays on
+// a problem.
+Result<Recorded> recordLink(const QueueRoles& host, SpoolFolders& spool, TicSerial& serial, const Hatch& hatch,
+                            HeldData& data, const FtnAddress& link, const LinkSettings& settings) {
+  const auto to = settings.toLine ? std::optional<FtnAddress>(link) : std::nullopt;
+  auto placed = placeTic(host, spool, serial, ticText(hatch, settings.password, to));
+  if (auto* problem = std::get_if<Problem>(&placed)) return std::move(*problem);
+  const PlacedTic& tic = std::get<PlacedTic>(placed);
+  const std::string& name = data.file().name;
+  std::optional<Problem> problem = spoolData(host, spool, data, tic);
+  if (!problem) {
+    PendingRecord record{link, settings.flavour, hatch.area, name, tic.spoolFolder->path + '/' + name, tic.path};
+    const auto written = writeNamed(host, *spool.tics, spool.sharing, pendingRecordEntry(tic.base),
+                                    pendingRecordText(record), "the pending record");
+    if (const auto* path = std::get_if<std::string>(&written)) return Recorded{std::move(record), *path};
+    problem = std::get<Problem>(written);
   }
+  withdrawTic(host, spool, tic.base, name, {}, problem->text);
+  return *problem;
 }
 
 }  // namespace
 
-Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, const std::string& ticFolder,
-                                                 const Hatch& hatch, const std::string& dataPath,
-                                                 const std::map<FtnAddress, LinkSettings>& links) {
-  std::vector<Recorded> recorded;
-  for (const auto& link : hatch.downlinks) {
-    const LinkSettings& settings = links.at(link);
-    std::string problem;
-    const auto to = settings.toLine ? std::optional<FtnAddress>(link) : std::nullopt;
-    const auto tic = placeTic(host, ticFolder, ticText(hatch, settings.password, to));
-    if (const auto* refused = std::get_if<Problem>(&tic)) {
-      problem = formatFtnAddress(link) + ": " + refused->text;
-    } else {
-      PendingRecord record{link, settings.flavour, hatch.area, hatch.fileName, dataPath, std::get<std::string>(tic)};
-      const auto placed = placePendingRecord(host, ticFolder, record);
-      if (const auto* path = std::get_if<std::string>(&placed)) {
-        recorded.push_back({std::move(record), *path});
-        continue;
-      }
-      problem = formatFtnAddress(link) + ": " + std::get<Problem>(placed).text;
-      withdraw(host.disk, record.ticPath, {}, problem);
+void withdrawTic(const QueueRoles& host, const SpoolFolders& spool, const std::string& base,
+                 const std::string& fileName, const std::string& recordEntry, std::string& problem) {
+  tell(problem, "the TIC file " + spool.tics->path + '/' + base + ".TIC",
+       host.spooling.removeFile(*spool.tics, base + ".TIC"));
+  if (spool.spool.isOpen()) {
+    const std::string folder = spool.spool->path + '/' + base;
+    const platform::SpoolFolder there = host.spooling.openSubfolder(*spool.spool, base, nullptr);
+    if (there.error == DosError::None) {
+      tell(problem, "the spooled file " + folder + '/' + fileName, host.spooling.removeFile(there, fileName));
+      host.handles.close(there.handle);
     }
-    for (auto earlier = recorded.rbegin(); earlier != recorded.rend(); ++earlier) {
-      withdraw(host.disk, earlier->record.ticPath, earlier->recordPath, problem);
-    }
-    return Problem{std::move(problem)};
+    tell(problem, "the spool folder " + folder, host.spooling.removeFolder(*spool.spool, base));
   }
-  return recorded;
+  if (!recordEntry.empty()) {
+    tell(problem, "the pending record " + spool.tics->path + '/' + recordEntry,
+         host.spooling.removeFile(*spool.tics, recordEntry));
+  }
+}
+
+Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, SpoolFolders& spool, const Hatch& hatch,
+                                                 HeldData& data, const std::map<FtnAddress, LinkSettings>& links) {
+  if (auto problem = makeSpool(host, spool)) return *std::move(problem);
+  auto taken = TicSerial::take(host, spool);
+  if (auto* problem = std::get_if<Problem>(&taken)) return std::move(*problem);
+  TicSerial& serial = std::get<TicSerial>(taken);
+  std::vector<Recorded> recorded;
+  std::optional<Problem> problem;
+  for (const auto& link : hatch.downlinks) {
+    auto placed = recordLink(host, spool, serial, hatch, data, link, links.at(link));
+    if (auto* refused = std::get_if<Problem>(&placed)) {
+      problem = Problem{formatFtnAddress(link) + ": " + refused->text};
+      break;
+    }
+    recorded.push_back(std::get<Recorded>(std::move(placed)));
+  }
+  if (!problem) problem = serial.keep();
+  if (!problem) problem = syncFolders(host, {&*spool.tics, &*spool.outbound});
+  if (!problem) return recorded;
+  for (auto earlier = recorded.rbegin(); earlier != recorded.rend(); ++earlier) {
+    const std::string base = ticBaseOf(earlier->record.ticPath);
+    withdrawTic(host, spool, base, earlier->record.fileName, pendingRecordEntry(base), problem->text);
+  }
+  return *problem;
 }
 
 }  // namespace quild::hatch

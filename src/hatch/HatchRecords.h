@@ -5,28 +5,39 @@
 #include <vector>
 
 #include "hatch/Configuration.h"
+#include "hatch/DataFile.h"
 #include "hatch/PendingRecord.h"
 #include "hatch/Problem.h"
 #include "hatch/QueueRoles.h"
+#include "hatch/SpoolFolders.h"
 #include "hatch/TicFile.h"
 
 namespace quild::hatch {
 
-// A link that a hatch is recorded for: its TIC and its pending record are on
-// the disk, so the file is owed to it until a flow file lists the TIC.
+// A link that is owed a file: its TIC, its spool folder and its pending
+// record are on the disk, so the file is owed to it until a flow file lists
+// the TIC.
 struct Recorded {
   PendingRecord record;
   std::string recordPath;
 };
 
 // Records the hatch for every one of its downlinks, in order: each link's TIC
-// (whose Seenby lines name them all) and pending record are placed in the
-// host folder `ticFolder`. All or none: when one of them cannot be placed,
-// the TICs and records placed so far go again, so that no TIC names a link
-// in its Seenby lines that is not owed the file; the problem names that link
-// and what stays, should a removal fail too.
-Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, const std::string& ticFolder,
-                                                 const Hatch& hatch, const std::string& dataPath,
-                                                 const std::map<FtnAddress, LinkSettings>& links);
+// (whose Seenby lines name them all) goes into the TIC folder, the file's
+// bytes (`data`'s source) into the TIC's spool folder under the file's own
+// name, and the link's pending record beside the TIC; all of it is on the
+// disk before this returns. All or none: when one of them cannot be placed,
+// those placed so far go again, so that no TIC names a link in its Seenby
+// lines that is not owed the file; the problem names that link and what
+// stays, should a removal fail too. The TIC serial is held throughout.
+Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, SpoolFolders& spool, const Hatch& hatch,
+                                                 HeldData& data, const std::map<FtnAddress, LinkSettings>& links);
+
+// Takes away what was placed for one TIC: the TIC first, so that a record
+// left behind names a TIC that is gone, which a later run drops; then its
+// spool folder and, where `recordEntry` names one, its record. What could
+// not be taken away is added to `problem`.
+void withdrawTic(const QueueRoles& host, const SpoolFolders& spool, const std::string& base,
+                 const std::string& fileName, const std::string& recordEntry, std::string& problem);
 
 }  // namespace quild::hatch

@@ -15,6 +15,7 @@
 #include "hatch/SetUpCheck.h"
 #include "hatch/SignalDeferral.h"
 #include "hatch/SpoolFolders.h"
+#include "hatch/StaleFiles.h"
 #include "hatch/UtcDate.h"
 #include "platform/ProcessStart.h"
 
@@ -56,20 +57,25 @@ struct Reached {
 
 // Queues each recorded link, or leaves it deferred, saying which on
 // standard error.
-Reached queueRecorded(const QueueRoles& host, platform::Terminal& terminal, int processId, const Outbound& outbound,
-                      const std::vector<Recorded>& recorded) {
+Reached queueRecorded(const QueueRoles& host, platform::Terminal& terminal, const SpoolFolders& spool,
+                      const BusyNote& us, const std::vector<Recorded>& recorded) {
+  std::vector<Owed> hatched;
+  for (const auto& [record, recordPath] : recorded)
+    hatched.push_back({record, recordPath.substr(recordPath.rfind('/') + 1)});
+  const std::vector<Settled> settled = settleHatched(host, terminal, spool, us, hatched);
   Reached reached;
-  for (const auto& [record, recordPath] : recorded) {
+  for (std::size_t i = 0; i < settled.size(); ++i) {
+    const PendingRecord& record = hatched[i].record;
     const std::string link = formatFtnAddress(record.link);
-    const QueueOutcome outcome = queuePending(host, processId, outbound, record, recordPath);
-    if (outcome.state == LinkState::Deferred) {
-      reached.deferred += ' ' + link + (outcome.busy ? " (busy)" : " (not writable)");
+    const RecordOutcome& outcome = settled[i].outcome;
+    if (outcome.fate == Fate::Deferred) {
+      reached.deferred += ' ' + link + (settled[i].busy ? " (busy)" : " (not writable)");
       failed(terminal, record.fileName + " deferred for " + link + ": " + outcome.reason);
     } else {
       // Gone: another run queued it meanwhile, and the mailer sent it.
       reached.queued += ' ' + link;
     }
-    for (const auto& stays : outcome.stays) {
+    for (const auto& stays : settled[i].stays) {
       failed(terminal, record.fileName + " queued for " + link + ", but " + stays);
     }
   }
@@ -83,16 +89,19 @@ int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const Progra
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
   const Configuration& config = std::get<Configuration>(read);
   const std::string& file = request.file;
-  const auto folders = spoolFolders(host.disk, config, start.user);
+  auto folders = openSpoolFolders(host, config, start.user);
   if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, file + ": " + problem->text);
-  const SpoolFolders& spool = std::get<SpoolFolders>(folders);
-  flushPending(host, terminal, start.processId, spool.outbound, spool.tics, Leftovers::Untold);
+  SpoolFolders& spool = std::get<SpoolFolders>(folders);
+  const BusyNote us{start.processId, start.host, start.started};
+  removeStaleFiles(host, terminal, spool, us);
+  flushPending(host, terminal, spool, us, Leftovers::Untold);
 
   const Area* area = config.area(request.area);
   if (!area) return failed(terminal, file + ": the area " + request.area + " is not configured in " + name);
-  const auto data = readDataFile(host.disk, host.handles, config.files, file);
+  auto data = readDataFile(host, spool, config.files, file);
   if (const auto* problem = std::get_if<Problem>(&data)) return failed(terminal, file + ": " + problem->text);
-  const DataFile& dataFile = std::get<DataFile>(data);
+  HeldData& held = std::get<HeldData>(data);
+  const DataFile& dataFile = held.file();
   const Hatch hatch{.area = area->tag,
                     .areaDescription = area->description,
                     .origin = config.address,
@@ -106,12 +115,11 @@ int hatchFile(const QueueRoles& host, platform::Terminal& terminal, const Progra
   // From the first TIC until every link is queued or left deferred, an
   // ending signal waits: the file is then owed to every link or to none.
   const SignalDeferral deferral(host.signals);
-  const auto recorded = recordForEveryLink(host, spool.tics, hatch, dataFile.path, config.links);
+  const auto recorded = recordForEveryLink(host, spool, hatch, held, config.links);
   if (const auto* problem = std::get_if<Problem>(&recorded)) {
     return failed(terminal, dataFile.name + " not hatched: " + problem->text);
   }
-  const Reached reached =
-      queueRecorded(host, terminal, start.processId, spool.outbound, std::get<std::vector<Recorded>>(recorded));
+  const Reached reached = queueRecorded(host, terminal, spool, us, std::get<std::vector<Recorded>>(recorded));
   terminal.writeOutput(logDateText(hatch.now) + ' ' + reached.line(dataFile.name, area->tag));
   if (!config.listing) return 0;
   // The file is hatched whatever becomes of the listing: the upload may go.
@@ -128,10 +136,12 @@ int flushDeferred(const QueueRoles& host, platform::Terminal& terminal, const Pr
                   const FlushRequest& request) {
   const auto read = configuration(host, terminal, start, configName(start, request.config));
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
-  const auto folders = spoolFolders(host.disk, std::get<Configuration>(read), start.user);
+  const auto folders = openSpoolFolders(host, std::get<Configuration>(read), start.user);
   if (const auto* problem = std::get_if<Problem>(&folders)) return failed(terminal, problem->text);
   const SpoolFolders& spool = std::get<SpoolFolders>(folders);
-  const FlushTally tally = flushPending(host, terminal, start.processId, spool.outbound, spool.tics, Leftovers::Told);
+  const BusyNote us{start.processId, start.host, start.started};
+  removeStaleFiles(host, terminal, spool, us);
+  const FlushTally tally = flushPending(host, terminal, spool, us, Leftovers::Told);
   return tally.stuck == 0 ? 0 : 1;
 }
 

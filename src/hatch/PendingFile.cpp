@@ -1,6 +1,5 @@
 #include "hatch/PendingFile.h"
 
-#include "hatch/CompleteFile.h"
 #include "hatch/Reasons.h"
 #include "hatch/WholeFile.h"
 
@@ -8,12 +7,10 @@ namespace quild::hatch {
 
 using platform::DosError;
 
-Result<std::string> placePendingRecord(const QueueRoles& host, const std::string& folder, const PendingRecord& record) {
-  return writeNamed(host, folder, pendingRecordPath(record.ticPath), pendingRecordText(record), "the pending record");
-}
-
-Result<PendingRecord> readPendingRecord(platform::Disk& disk, platform::Handles& handles, const std::string& path) {
-  const WholeFile file = readWholeFile(disk, handles, path, kLongestPendingRecord);
+Result<PendingRecord> readPendingRecord(const QueueRoles& host, const platform::SpoolFolder& folder,
+                                        const std::string& entry) {
+  const std::string path = folder.path + '/' + entry;
+  const WholeFile file = readEntry(host, folder, entry, kLongestPendingRecord);
   if (file.error != DosError::None) {
     return Problem{"cannot read the pending record " + path + " (" + reasonText(file.error) + ")"};
   }
@@ -22,15 +19,16 @@ Result<PendingRecord> readPendingRecord(platform::Disk& disk, platform::Handles&
   return *std::move(record);
 }
 
-Result<std::vector<std::string>> pendingRecordsIn(platform::Disk& disk, const std::string& folder) {
-  const platform::FindResult found = disk.find(folder + '/' + std::string(kPendingRecordPattern));
-  if (found.error == DosError::FileNotFound) return std::vector<std::string>{};
+Result<std::vector<std::string>> pendingRecordsIn(const QueueRoles& host, const platform::SpoolFolder& folder) {
+  const platform::FolderListing found = host.spooling.listFolder(folder);
   if (found.error != DosError::None) {
-    return Problem{"cannot look for pending records in " + folder + " (" + reasonText(found.error) + ")"};
+    return Problem{"cannot look for pending records in " + folder.path + " (" + reasonText(found.error) + ")"};
   }
-  std::vector<std::string> paths;
-  for (const auto& name : found.names) paths.push_back(folder + '/' + name);
-  return paths;
+  std::vector<std::string> names;
+  for (const auto& [name, kind] : found.entries) {
+    if (kind == platform::FileKind::File && isPendingRecordName(name)) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace quild::hatch

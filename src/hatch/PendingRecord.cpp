@@ -1,5 +1,6 @@
 #include "hatch/PendingRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -76,10 +77,12 @@ std::optional<PendingRecord> parsePendingRecord(std::string_view bytes) {
   return record;
 }
 
-std::string pendingRecordPath(std::string_view ticPath) {
-  std::string path(ticPath);
-  if (path.size() >= 4) path.resize(path.size() - 4);
-  return path + ".PND";
+std::string pendingRecordEntry(std::string_view base) { return std::string(base) + ".PND"; }
+
+bool isPendingRecordName(std::string_view name) {
+  if (name.size() != 12 || !name.starts_with("QH") || !name.ends_with(".PND")) return false;
+  return std::all_of(name.begin() + 2, name.begin() + 8,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 }  // namespace quild::hatch

@@ -21,7 +21,7 @@ struct PendingRecord {
   Flavour flavour = Flavour::Normal;
   std::string area;      // the tag as the TIC's Area line has it
   std::string fileName;  // the TIC's File line
-  std::string dataPath;  // the data file, as its flow line lists it
+  std::string dataPath;  // the data file in the TIC's spool folder, as its flow line lists it
   std::string ticPath;   // the TIC, as its flow line lists it after "^"
 };
 
@@ -39,10 +39,10 @@ std::string pendingRecordText(const PendingRecord& record);
 // that a flow file can list; nothing for anything else.
 std::optional<PendingRecord> parsePendingRecord(std::string_view bytes);
 
-// The records' names, as a DOS pattern, and the record's host path for the
-// TIC at `ticPath` (a QHxxxxxx.TIC).
-inline constexpr std::string_view kPendingRecordPattern = "QH??????.PND";
-std::string pendingRecordPath(std::string_view ticPath);
+// The record's name for the TIC whose base is `base` (QH4B0E88 for
+// QH4B0E88.TIC), and whether `name` is a record's name.
+std::string pendingRecordEntry(std::string_view base);
+bool isPendingRecordName(std::string_view name);
 
 // The longest record a run reads: six keywords and six values of the longest
 // paths a flow file lists.

@@ -1,18 +1,72 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "hatch/OpenFolder.h"
 #include "hatch/Problem.h"
 #include "hatch/QueueRoles.h"
+#include "hatch/SpoolFolders.h"
+#include "platform/FoldedNames.h"
 
 namespace quild::hatch {
 
-// Puts a TIC file with the bytes `text` into the host folder `folder`: it is
-// written complete and synced while it has no name, then named
-// QHxxxxxx.TIC after the serial that the folder's serial file keeps (the
-// next one on a clash with a file already there) and the serial moved on.
-// The TIC's host path; nothing of it stays when it cannot be placed.
-Result<std::string> placeTic(const QueueRoles& host, const std::string& folder, std::string_view text);
+// The serial that the TIC folder's serial file keeps, held: the file is
+// locked from `take` until the hold goes, so that of all the runs that name
+// TICs in the folder (and look for what is left there) one works at a time.
+// What a hold names it keeps for itself; `keep` moves the stored serial past
+// it.
+class TicSerial {
+ public:
+  // Waits while another run holds the serial (BusyWait.h); with `once`, it
+  // does not wait, and a serial held elsewhere is SharingViolation.
+  static Result<TicSerial> take(const QueueRoles& host, const SpoolFolders& spool, bool once = false);
+  ~TicSerial();
+  TicSerial(TicSerial&& other) noexcept;
+  TicSerial& operator=(TicSerial&&) = delete;
+  TicSerial(const TicSerial&) = delete;
+  TicSerial& operator=(const TicSerial&) = delete;
+
+  // Names the file without a name `tic` QHxxxxxx.TIC after the first serial
+  // from the next one on whose TIC name, pending record name and spool
+  // folder are all free (in any letter case: the folders are read once a
+  // hold, and what it names is added), and makes that spool folder: the
+  // TIC's base ("QH4B0E88") and the spool folder, open.
+  Result<std::pair<std::string, OpenFolder>> name(int tic);
+  // Stores the next serial, replacing the serial file in one step: a crash
+  // leaves the old one or the new one, never half of either. The new file is
+  // not locked, so this lets the hold go: it comes once everything named is
+  // listed by its pending record.
+  std::optional<Problem> keep();
+
+ private:
+  TicSerial(const QueueRoles& host, const SpoolFolders& spool, int handle, std::uint32_t next)
+      : host_(host), spool_(spool), handle_(handle), next_(next), stored_(next) {}
+
+  std::optional<Problem> readFolders();
+  bool free(const std::string& base) const;
+
+  const QueueRoles& host_;
+  const SpoolFolders& spool_;
+  int handle_ = -1;
+  std::uint32_t next_ = 0;
+  std::uint32_t stored_ = 0;
+  bool read_ = false;
+  platform::FoldedNames tics_;   // the TIC folder's names
+  platform::FoldedNames spools_;  // the spool's
+};
+
+// A TIC put in the TIC folder, with its spool folder made beside it.
+struct PlacedTic {
+  std::string base;  // "QH4B0E88": the TIC's name without ".TIC", its spool folder's name
+  std::string path;  // the TIC's host path
+  OpenFolder spoolFolder;
+};
+
+// Puts a TIC file with the bytes `text` into the TIC folder: it is written
+// complete while it has no name, then named as `serial` names it, and its
+// spool folder is made. Nothing of it stays when it cannot be placed.
+Result<PlacedTic> placeTic(const QueueRoles& host, const SpoolFolders& spool, TicSerial& serial, std::string_view text);
 
 }  // namespace quild::hatch

@@ -6,6 +6,18 @@ namespace quild::hatch {
 
 using platform::DosError;
 
+namespace {
+
+// The same as readOpenFile, the file then closed.
+WholeFile readAndClose(platform::Handles& handles, const platform::OpenResult& opened, std::size_t limit) {
+  if (opened.error != DosError::None) return {opened.error, {}};
+  WholeFile file = readOpenFile(handles, opened, limit);
+  handles.close(opened.handle);
+  return file;
+}
+
+}  // namespace
+
 WholeFile readOpenFile(platform::Handles& handles, const platform::OpenResult& opened, std::size_t limit) {
   WholeFile file{opened.isDevice ? DosError::AccessDenied : DosError::None, {}};
   std::array<char, 4096> chunk{};
@@ -19,11 +31,12 @@ WholeFile readOpenFile(platform::Handles& handles, const platform::OpenResult& o
 }
 
 WholeFile readWholeFile(platform::Disk& disk, platform::Handles& handles, const std::string& name, std::size_t limit) {
-  const platform::OpenResult opened = disk.open(name);
-  if (opened.error != DosError::None) return {opened.error, {}};
-  WholeFile file = readOpenFile(handles, opened, limit);
-  handles.close(opened.handle);
-  return file;
+  return readAndClose(handles, disk.open(name), limit);
+}
+
+WholeFile readEntry(const QueueRoles& host, const platform::SpoolFolder& folder, const std::string& entry,
+                    std::size_t limit) {
+  return readAndClose(host.handles, host.spooling.openToRead(folder, entry), limit);
 }
 
 }  // namespace quild::hatch

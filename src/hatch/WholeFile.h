@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "hatch/QueueRoles.h"
 #include "platform/Disk.h"
 #include "platform/Handles.h"
 
@@ -23,5 +24,9 @@ WholeFile readWholeFile(platform::Disk& disk, platform::Handles& handles, const 
 // The same for the file that `opened` opened, which stays open.
 WholeFile readOpenFile(platform::Handles& handles, const platform::OpenResult& opened,
                        std::size_t limit = std::numeric_limits<std::size_t>::max());
+// The same for the ordinary file `entry` of an open folder, never through a
+// link.
+WholeFile readEntry(const QueueRoles& host, const platform::SpoolFolder& folder, const std::string& entry,
+                    std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace quild::hatch

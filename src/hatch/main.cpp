@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
   platform::PosixHost host(environment);
   return quild::hatch::runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
                                 {std::vector<std::string>(argv + 1, argv + argc), environment, platform::processId(),
-                                 platform::processUserId(), platform::processUserName(), platform::creationMask()});
+                                 platform::processStartTime(), platform::hostName(), platform::processUserId(),
+                                 platform::processUserName(), platform::creationMask()});
 }

@@ -1,19 +1,16 @@
 #include "platform/FileCopy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <memory>
 #include <utility>
 
 #include "platform/Descriptor.h"
 #include "platform/FileIdentity.h"
 #include "platform/SignalGuard.h"
+#include "platform/StaleNames.h"
 
 namespace quild::platform {
 
@@ -174,29 +171,9 @@ FileId idOfDescriptor(int fd) {
 
 }  // namespace
 
-long copyOwner(std::string_view name) {
-  if (name.substr(0, kCopyPrefix.size()) != kCopyPrefix) return 0;
-  name.remove_prefix(kCopyPrefix.size());
-  long pid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-  const bool named = error == std::errc() && pid > 0 && end != name.data() + name.size() && *end == '-';
-  return named ? pid : 0;
-}
+long copyOwner(std::string_view name) { return temporaryNameOwner(name, kCopyPrefix); }
 
-void removeStaleCopies(int folder) {
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing), ::closedir);
-  if (!dir) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const long pid = copyOwner(entry->d_name);
-    // A process that is gone left it; one that still runs may be copying.
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(folder, entry->d_name, 0);
-  }
-}
+void removeStaleCopies(int folder) { removeStaleTemporaryNames(folder, kCopyPrefix); }
 
 CopyResult copyIntoFile(int source, const HostName& target, const std::set<FileId>& keep, const EntryNow& entryNow) {
   struct stat from;

@@ -57,6 +57,7 @@ struct OpenResult {
   std::uint32_t owner = 0;  // the user's number
   std::uint32_t group = 0;  // the group's number
   std::uint32_t mode = 0;   // its permission bits, as chmod writes them (07777)
+  bool created = false;       // the open made the file
 };
 
 struct IoResult {

@@ -18,6 +18,16 @@ std::uint32_t processUserId();
 std::string processUserName();
 // Its file mode creation mask (umask), as chmod writes modes.
 unsigned creationMask();
+// When it started, in the system's clock ticks since the machine booted: with
+// its number, this tells it from a later process that gets the same number.
+std::uint64_t processStartTime();
+// The name of this host, as the system gives it.
+std::string hostName();
+
+// When the process `processId` started, as processStartTime gives it;
+// nothing when no such process runs (one that has ended and waits to be
+// collected included).
+std::optional<std::uint64_t> startTimeOf(int processId);
 
 // The value of the variable `name` in `environment`: the first entry that
 // begins with `name` and "=", spelled exactly so; nothing when there is none.

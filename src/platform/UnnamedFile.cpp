@@ -9,15 +9,23 @@
 #include <cstdio>
 
 #include "platform/FileIdentity.h"
+#include "platform/StaleNames.h"
 
 namespace quild::platform {
 
 namespace {
 
-constexpr mode_t kMode = 0660;
+// Made private; the caller gives it its sharing before it has a name.
+constexpr mode_t kMode = 0600;
+// A file made by its folder's path is for this user and its group, less the
+// umask, as any other file the program makes there.
+constexpr mode_t kPathMode = 0660;
 constexpr std::string_view kHiddenPrefix = ".quild-";
+constexpr int kHiddenTries = 100;
 
 std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+std::string hiddenStem() { return std::string(kHiddenPrefix) + std::to_string(::getpid()) + '-'; }
 
 // The hidden name the file was made under; empty when it has none, or when
 // what now stands there is another file.
@@ -29,14 +37,10 @@ std::string hiddenNameOf(int fd) {
   if (length <= 0) return {};
   path.resize(static_cast<std::size_t>(length));
   const auto slash = path.rfind('/');
-  if (slash == std::string::npos || path.compare(slash + 1, kHiddenPrefix.size(), kHiddenPrefix) != 0) return {};
+  if (slash == std::string::npos || hiddenNameOwner(std::string_view(path).substr(slash + 1)) != ::getpid()) return {};
   struct stat there;
   if (::lstat(path.c_str(), &there) != 0 || there.st_dev != file.st_dev || there.st_ino != file.st_ino) return {};
   return path;
-}
-
-std::string hiddenStem(const std::string& folder) {
-  return folder + (folder.ends_with('/') ? "" : "/") + std::string(kHiddenPrefix) + std::to_string(::getpid()) + '-';
 }
 
 std::string folderOf(const std::string& path) {
@@ -44,18 +48,23 @@ std::string folderOf(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-// A hidden name for the file in `folder`: the one it was made under, else a
-// new one linked to it; empty when none can be had.
-std::string hiddenNameIn(int fd, const std::string& folder) {
-  if (std::string hidden = hiddenNameOf(fd); !hidden.empty()) return hidden;
-  const std::string stem = hiddenStem(folder);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = stem + std::to_string(attempt);
-    if (::linkat(AT_FDCWD, procPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return path;
+// Links the open file onto a free hidden name of `folder` (a descriptor, or
+// AT_FDCWD with `stem` the folder's path and its "/"): that name.
+std::string linkedUnderHiddenName(int fd, int folder, const std::string& stem = {}) {
+  for (int attempt = 0; attempt < kHiddenTries; ++attempt) {
+    const std::string name = stem + hiddenStem() + std::to_string(attempt);
+    if (::linkat(AT_FDCWD, procPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
     if (errno != EEXIST) return {};
   }
   errno = EEXIST;
   return {};
+}
+
+// A hidden name for the file in the folder `folder`: the one it was made
+// under, else a new one linked to it; empty when none can be had.
+std::string hiddenNameIn(int fd, const std::string& folder) {
+  if (std::string hidden = hiddenNameOf(fd); !hidden.empty()) return hidden;
+  return linkedUnderHiddenName(fd, AT_FDCWD, folder + (folder.ends_with('/') ? "" : "/"));
 }
 
 bool isFile(const std::string& path, FileId id) {
@@ -80,36 +89,48 @@ int replaceByRename(const std::string& hidden, const std::string& path, FileId r
   return -1;
 }
 
-}  // namespace
+int createWithoutName(int folder, mode_t mode) { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); }
 
-int createWithoutName(const std::string& folder) {
-  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kMode);
-}
-
-int createUnderHiddenName(const std::string& folder) {
-  const std::string stem = hiddenStem(folder);
+int createUnderHiddenName(int folder, const std::string& stem, mode_t mode) {
   // A name left by an earlier process of the same number is passed over.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = stem + std::to_string(attempt);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, kMode);
+  for (int attempt = 0; attempt < kHiddenTries; ++attempt) {
+    const std::string name = stem + hiddenStem() + std::to_string(attempt);
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-int linkUnnamed(int fd, const std::string& path) {
-  // Through /proc a file without a name can be linked without privileges.
-  if (::linkat(AT_FDCWD, procPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return -1;
-  // The file has its name now, whatever becomes of the hidden one.
-  removeHiddenName(fd);
-  return 0;
+}  // namespace
+
+int createWithoutName(int folder) { return createWithoutName(folder, kMode); }
+
+int createUnderHiddenName(int folder) { return createUnderHiddenName(folder, {}, kMode); }
+
+int createWithoutName(const std::string& folder) {
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPathMode);
 }
 
-int removeHiddenName(int fd) {
-  const std::string hidden = hiddenNameOf(fd);
-  if (hidden.empty()) return 0;
-  return ::unlink(hidden.c_str());
+int createUnderHiddenName(const std::string& folder) {
+  return createUnderHiddenName(AT_FDCWD, folder + (folder.ends_with('/') ? "" : "/"), kPathMode);
+}
+
+int linkUnnamed(int fd, int folder, std::string_view entry) {
+  // Through /proc a file without a name can be linked without privileges.
+  return ::linkat(AT_FDCWD, procPath(fd).c_str(), folder, std::string(entry).c_str(), AT_SYMLINK_FOLLOW);
+}
+
+int replaceWithUnnamed(int fd, int folder, std::string_view entry) {
+  const std::string hidden = linkedUnderHiddenName(fd, folder);
+  if (hidden.empty()) return -1;
+  if (::renameat(folder, hidden.c_str(), folder, std::string(entry).c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(folder, hidden.c_str(), 0);
+    errno = error;
+    return -1;
+  }
+  return 0;
 }
 
 int replaceWithUnnamed(int fd, const std::string& path, FileId replaced) {
@@ -136,5 +157,15 @@ int replaceWithUnnamed(int fd, const std::string& path, FileId replaced) {
   errno = EEXIST;
   return -1;
 }
+
+int removeHiddenName(int fd) {
+  const std::string hidden = hiddenNameOf(fd);
+  if (hidden.empty()) return 0;
+  return ::unlink(hidden.c_str());
+}
+
+long hiddenNameOwner(std::string_view name) { return temporaryNameOwner(name, kHiddenPrefix); }
+
+void removeStaleHiddenNames(int folder) { removeStaleTemporaryNames(folder, kHiddenPrefix); }
 
 }  // namespace quild::platform

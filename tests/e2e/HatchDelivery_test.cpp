@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -8,6 +11,7 @@
 #include "fileecho/Crc32.h"
 #include "hatch/HexDigits.h"
 #include "support/BinkdPair.h"
+#include "support/BoardUsers.h"
 #include "support/HatchLog.h"
 #include "support/ProgramRun.h"
 #include "support/Summary.h"
@@ -33,6 +37,15 @@ std::map<std::string, std::string> ticLines(const std::string& text) {
     value += line.substr(blank + 1);
   }
   return lines;
+}
+
+// The files below `folder`, as paths below it.
+std::vector<std::string> filesBelow(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
+  }
+  return files;
 }
 
 std::string bytesOf(std::size_t size, int seed) {
@@ -103,8 +116,13 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(tree.path("tics"))) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"quild-hatch.serial"});
-  EXPECT_TRUE(fs::is_empty(binkd.ourOutbound()));
+  EXPECT_EQ(filesBelow(binkd.ourOutbound()), std::vector<std::string>{}) << "binkd deleted the spooled files too";
   EXPECT_FALSE(tree.exists("up/files.bbs"));
+  // What is left is the spool's empty folders, which the next run takes away.
+  const auto flush = test::runProgram(QUILD_HATCH_BINARY, {"--flush", "/cC:\\TICK\\HATCH.CFG"}, tree.root(),
+                                      test::driveEnvironment(tree.root()));
+  EXPECT_EQ(flush.exitCode, 0) << flush.err;
+  EXPECT_TRUE(fs::is_empty(binkd.ourOutbound() / "quild-spool"));
 }
 
 // A link busy while the file is hatched (its busy flag there, as binkd keeps
@@ -152,6 +170,144 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(tree.path("tics"))) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"quild-hatch.serial"}) << "the TIC sent, its record gone";
+}
+
+}  // namespace
+}  // namespace quild
+
+namespace quild {
+namespace {
+
+// The TICs in the downlink's inbound, each by its lines.
+std::vector<std::map<std::string, std::string>> arrivedTics(const fs::path& inbound) {
+  std::vector<std::map<std::string, std::string>> tics;
+  for (const auto& entry : fs::directory_iterator(inbound)) {
+    if (entry.path().extension() == ".TIC") tics.push_back(ticLines(test::readFile(entry.path())));
+  }
+  return tics;
+}
+
+// The files in the downlink's inbound but its TICs.
+std::vector<std::string> arrivedFiles(const fs::path& inbound) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(inbound)) {
+    if (entry.path().extension() != ".TIC") files.push_back(entry.path().filename());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A board that hatches into our binkd node's outbound for 2:250/2.
+struct BinkdBoard {
+  BinkdBoard() {
+    tree.write("tick/hatch.cfg", "ADDRESS 2:250/1\nOUTBOUND " + binkd.ourOutbound().string() +
+                                     "\nFILES C:\\DL\nAREA NEWFILES 2:250/2\nPASSWORD 2:250/2 FILEPW\n");
+  }
+
+  test::ProgramOutput hatch() const {
+    return test::runProgram(QUILD_HATCH_BINARY, {"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "game"},
+                            tree.root(), test::driveEnvironment(tree.root()));
+  }
+
+  // What arrived is `bytes`, once, with one TIC that announces them.
+  void expectArrivedOnce(const std::string& bytes) const {
+    EXPECT_EQ(arrivedFiles(binkd.downlinkInbound()), std::vector<std::string>{"GAME.ZIP"});
+    EXPECT_EQ(test::readFile(binkd.downlinkInbound() / "GAME.ZIP"), bytes);
+    const auto tics = arrivedTics(binkd.downlinkInbound());
+    ASSERT_EQ(tics.size(), 1u);
+    EXPECT_EQ(tics[0].at("File"), "GAME.ZIP");
+    EXPECT_EQ(tics[0].at("Size"), std::to_string(bytes.size()));
+    EXPECT_EQ(tics[0].at("Crc"), hatch::upperHex(fileecho::crc32(bytes), 8));
+    EXPECT_EQ(tics[0].count("Pw") ? tics[0].at("Pw") : "", "FILEPW") << "every TIC has its password";
+  }
+
+  TempTree tree;
+  BinkdPair binkd{tree.path("binkd")};
+};
+
+// A newer version hatched before binkd sent the first: only the newer one
+// goes, with its own TIC.
+TEST(HatchDeliveryTest, AFileHatchedTwiceBeforeSendingArrivesOnceWithItsTic) {
+  if (!BinkdPair::available()) {
+    GTEST_SKIP() << BinkdPair::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  BinkdBoard board;
+  board.tree.write("dl/GAME.ZIP", bytesOf(40000, 4));
+  auto run = board.hatch();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string newer = bytesOf(41000, 5);
+  board.tree.write("dl/NEW", newer);
+  fs::rename(board.tree.path("dl/NEW"), board.tree.path("dl/GAME.ZIP"));
+  run = board.hatch();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  board.binkd.startDownlink();
+  ASSERT_TRUE(board.binkd.poll()) << board.binkd.ourLog() << board.binkd.downlinkLog();
+  board.expectArrivedOnce(newer);
+}
+
+// The download replaced after the hatch by a link to a file that only
+// binkd's user may read: what goes is what was hatched, never that file.
+TEST(HatchDeliveryTest, ADownloadReplacedByALinkAfterTheHatchDoesNotChangeWhatArrives) {
+  if (!BinkdPair::available()) {
+    GTEST_SKIP() << BinkdPair::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  for (const fs::perms mode : {fs::perms(0644), fs::perms(0664)}) {
+    SCOPED_TRACE(mode == fs::perms(0644) ? "linked into the spool" : "copied into the spool");
+    BinkdBoard board;
+    const std::string game = bytesOf(60000, 6);
+    board.tree.write("dl/GAME.ZIP", game);
+    fs::permissions(board.tree.path("dl/GAME.ZIP"), mode);
+    const auto run = board.hatch();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    board.tree.write("SECRET", "binkd's own secret bytes");
+    fs::permissions(board.tree.path("SECRET"), fs::perms(0600));
+    fs::create_symlink(board.tree.path("SECRET"), board.tree.path("dl/NEW"));
+    fs::rename(board.tree.path("dl/NEW"), board.tree.path("dl/GAME.ZIP"));
+    board.binkd.startDownlink();
+    ASSERT_TRUE(board.binkd.poll()) << board.binkd.ourLog() << board.binkd.downlinkLog();
+    board.expectArrivedOnce(game);
+    EXPECT_EQ(board.tree.read("SECRET"), "binkd's own secret bytes");
+  }
+}
+
+// Hatched by the board's user under umask 022, sent by a binkd that runs as
+// a user of its own in the board's group: the outbound's group reads and
+// marks what quild-hatch made, and deletes what it sent.
+TEST(HatchDeliveryTest, HatchesUnderUmask022AreSentByABinkdOfAnotherUserInTheBoardsGroup) {
+  if (!BinkdPair::available()) {
+    GTEST_SKIP() << BinkdPair::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  std::string why;
+  if (!test::BoardUsers::ready(why)) GTEST_SKIP() << why;
+  BinkdBoard board;
+  fs::permissions(board.tree.root(), fs::perms(0755));
+  board.binkd.runOursAs(test::BoardUsers::kBinkd, test::BoardUsers::kGroup);
+  fs::permissions(board.binkd.ourOutbound(), fs::perms(02770));
+  const std::string game = bytesOf(30000, 7);
+  board.tree.write("dl/GAME.ZIP", game);
+  board.tree.mkdir("bin");
+  fs::copy_file(QUILD_HATCH_BINARY, board.tree.path("bin/quild-hatch"));
+  const passwd* user = ::getpwnam(test::BoardUsers::kBoard);
+  ASSERT_NE(user, nullptr);
+  for (const char* part : {"dl", "dl/GAME.ZIP", "tick", "tick/hatch.cfg", "bin", "bin/quild-hatch"}) {
+    ASSERT_EQ(::chown(board.tree.path(part).c_str(), user->pw_uid, user->pw_gid), 0) << part;
+  }
+  fs::permissions(board.tree.path("tick/hatch.cfg"), fs::perms(0600));
+  const auto run = test::runProgram(
+      "/usr/bin/setpriv",
+      {"--reuid=" + std::string(test::BoardUsers::kBoard), "--regid=" + std::to_string(user->pw_gid), "--init-groups",
+       "/bin/sh", "-c", "umask 022 && exec \"$0\" \"$@\"", board.tree.path("bin/quild-hatch").string(),
+       "/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGAME.ZIP", "/dA", "game"},
+      board.tree.root(), test::driveEnvironment(board.tree.root()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES for 2:250/2\n");
+  board.binkd.startDownlink();
+  ASSERT_TRUE(board.binkd.poll()) << board.binkd.ourLog() << board.binkd.downlinkLog();
+  EXPECT_EQ(board.binkd.ourLog().find("Permission denied"), std::string::npos) << board.binkd.ourLog();
+  board.expectArrivedOnce(game);
+  EXPECT_EQ(filesBelow(board.binkd.ourOutbound()), std::vector<std::string>{"quild-hatch.serial"})
+      << "binkd took away the flow file, the TIC and the spooled file";
+  EXPECT_EQ(board.tree.read("dl/GAME.ZIP"), game) << "and left the download alone";
 }
 
 }  // namespace

@@ -90,14 +90,18 @@ TEST_F(HatchProgramTest, StatusAndStreams) {
   EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES for 2:250/2 2:250/3\n");
   EXPECT_EQ(run.err, "");
   const auto made = filesIn("outb");
-  ASSERT_EQ(made.size(), 5u) << "two TICs, two flow files and the serial";
+  ASSERT_EQ(made.size(), 7u) << "two TICs, two flow files, the serial and the file spooled twice";
   EXPECT_EQ(made[0], "00fa0002.flo");
   EXPECT_EQ(made[1], "00fa0003.flo");
   EXPECT_EQ(made[4], "quild-hatch.serial");
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"),
-            tree.path("dl/GAME.ZIP").string() + "\r\n^" + tree.path("outb/" + made[2]).string() + "\r\n");
-  EXPECT_EQ(tree.read("outb/00fa0003.flo"),
-            tree.path("dl/GAME.ZIP").string() + "\r\n^" + tree.path("outb/" + made[3]).string() + "\r\n");
+  for (int link = 0; link < 2; ++link) {
+    const std::string tic = made[2 + link];
+    const std::string spooled = "quild-spool/" + tic.substr(0, 8) + "/GAME.ZIP";
+    EXPECT_EQ(made[5 + link], spooled);
+    EXPECT_EQ(tree.read("outb/" + made[link]),
+              "^" + tree.path("outb/" + spooled).string() + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n");
+    EXPECT_EQ(tree.read("outb/" + spooled), "game");
+  }
 }
 
 // The one wait left: for the TIC serial, while another quild-hatch holds it.
@@ -125,8 +129,8 @@ TEST_F(HatchProgramTest, AnEndingSignalWhileTheSerialIsHeldLeavesNothingBehind) 
   pid_t child = -1;
   ASSERT_EQ(::posix_spawn(&child, QUILD_HATCH_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
   ::posix_spawn_file_actions_destroy(&actions);
-  // The first link's TIC, written but without a name yet, is open while the
-  // program waits for the serial.
+  // The file to hatch, read, is open while the program waits for the serial
+  // to name the first TIC.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   const fs::path fds = "/proc/" + std::to_string(child) + "/fd";
   bool waiting = false;
@@ -134,7 +138,7 @@ TEST_F(HatchProgramTest, AnEndingSignalWhileTheSerialIsHeldLeavesNothingBehind) 
     std::error_code gone;
     for (const auto& entry : fs::directory_iterator(fds, gone)) {
       const std::string target = fs::read_symlink(entry.path(), gone).string();
-      waiting = waiting || (target.starts_with(tree.path("outb").string()) && target.ends_with("(deleted)"));
+      waiting = waiting || target == tree.path("dl/GAME.ZIP").string();
     }
     if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -161,16 +165,16 @@ TEST_F(HatchProgramTest, ABusyLinkIsDeferredAndFlushQueuesItOnce) {
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 2:250/2: the link is busy (" +
                          tree.path("outb/00fa0002.bsy").string() + " is there)\n");
   auto made = filesIn("outb");
-  ASSERT_EQ(made.size(), 6u) << "two TICs, one record, a flag, a flow file and the serial";
+  ASSERT_EQ(made.size(), 8u) << "two TICs, one record, a flag, a flow file, the serial, two spooled files";
   EXPECT_EQ(made[0], "00fa0002.bsy");
   EXPECT_EQ(made[1], "00fa0003.flo");
   const std::string record = made[2];
   const std::string tic = made[3];
   EXPECT_EQ(record.substr(0, 8) + ".PND", record);
   EXPECT_EQ(tic, record.substr(0, 8) + ".TIC") << "the record goes with the first link's TIC";
-  EXPECT_EQ(tree.read("outb/" + record), "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " +
-                                             tree.path("dl/GAME.ZIP").string() + "\nTic " +
-                                             tree.path("outb/" + tic).string() + "\n");
+  const std::string spooled = tree.path("outb/quild-spool/" + record.substr(0, 8) + "/GAME.ZIP").string();
+  EXPECT_EQ(tree.read("outb/" + record), "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " + spooled +
+                                             "\nTic " + tree.path("outb/" + tic).string() + "\n");
   EXPECT_FALSE(tree.exists("outb/00fa0002.flo"));
 
   fs::remove(tree.path("outb/00fa0002.bsy"));
@@ -179,7 +183,7 @@ TEST_F(HatchProgramTest, ABusyLinkIsDeferredAndFlushQueuesItOnce) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(test::undated(run.out), "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
-  const std::string lines = tree.path("dl/GAME.ZIP").string() + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n";
+  const std::string lines = "^" + spooled + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n";
   EXPECT_EQ(tree.read("outb/00fa0002.flo"), lines);
   EXPECT_FALSE(tree.exists("outb/" + record));
   run = hatch(flush);

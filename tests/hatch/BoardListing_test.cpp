@@ -34,8 +34,6 @@ class BoardMeanwhile final : public platform::Spooling {
  public:
   explicit BoardMeanwhile(platform::Spooling& real) : real_(real) {}
 
-  DosError makeFolders(std::string_view name) override { return real_.makeFolders(name); }
-  platform::OpenResult createExclusive(std::string_view name) override { return real_.createExclusive(name); }
   platform::OpenResult createUnnamed(std::string_view folder) override {
     if (whileWriting) whileWriting();
     return real_.createUnnamed(folder);
@@ -51,7 +49,51 @@ class BoardMeanwhile final : public platform::Spooling {
   }
   DosError syncFolderOf(std::string_view name) override { return real_.syncFolderOf(name); }
   platform::OpenResult openToAppend(std::string_view name) override { return real_.openToAppend(name); }
-  platform::OpenResult openLocked(std::string_view name) override { return real_.openLocked(name); }
+
+  // The mailer's queue, which the board has no part in.
+  using Folder = platform::SpoolFolder;
+  using Sharing = platform::Sharing;
+  Folder openFolder(std::string_view name) override { return real_.openFolder(name); }
+  Folder openSubfolder(const Folder& folder, std::string_view entry, const Sharing* make) override {
+    return real_.openSubfolder(folder, entry, make);
+  }
+  Folder makeFolder(const Folder& folder, std::string_view entry, const Sharing& sharing) override {
+    return real_.makeFolder(folder, entry, sharing);
+  }
+  platform::FolderListing listFolder(const Folder& folder) override { return real_.listFolder(folder); }
+  DosError removeFolder(const Folder& folder, std::string_view entry) override {
+    return real_.removeFolder(folder, entry);
+  }
+  DosError syncFileSystem(const Folder& folder) override { return real_.syncFileSystem(folder); }
+  platform::OpenResult createExclusive(const Folder& folder, std::string_view entry, const Sharing& sharing) override {
+    return real_.createExclusive(folder, entry, sharing);
+  }
+  platform::OpenResult createUnnamed(const Folder& folder, const Sharing& sharing) override {
+    return real_.createUnnamed(folder, sharing);
+  }
+  DosError nameFile(int handle, const Folder& folder, std::string_view entry) override {
+    return real_.nameFile(handle, folder, entry);
+  }
+  DosError replaceFile(int handle, const Folder& folder, std::string_view entry) override {
+    return real_.replaceFile(handle, folder, entry);
+  }
+  platform::OpenResult openToAppend(const Folder& folder, std::string_view entry, const Sharing& sharing) override {
+    return real_.openToAppend(folder, entry, sharing);
+  }
+  platform::OpenResult openLocked(const Folder& folder, std::string_view entry, const Sharing& sharing) override {
+    return real_.openLocked(folder, entry, sharing);
+  }
+  platform::OpenResult openToRead(const Folder& folder, std::string_view entry) override {
+    return real_.openToRead(folder, entry);
+  }
+  DosError removeFile(const Folder& folder, std::string_view entry) override { return real_.removeFile(folder, entry); }
+  DosError removeStale(const Folder& folder, std::string_view entry,
+                       const std::function<bool(std::string_view)>& stale) override {
+    return real_.removeStale(folder, entry, stale);
+  }
+  void removeLeftovers(const Folder& folder) override { real_.removeLeftovers(folder); }
+  platform::FileState fileState(int handle) override { return real_.fileState(handle); }
+  bool processRuns(int processId, std::uint64_t started) override { return real_.processRuns(processId, started); }
 
   std::function<void()> whileWriting;
   std::function<void()> atExchange;

@@ -4,13 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hatch/PendingRecord.h"
@@ -61,6 +67,8 @@ struct Spooled {
   std::vector<std::string> tics;                 // paths below the tree
   std::vector<std::string> records;              // pending records, paths below the tree
   std::vector<std::string> flags;                // busy flags, paths below the tree
+  std::vector<std::string> spools;               // spool folders, paths below the tree
+  std::vector<std::string> hidden;               // names half made, paths below the tree
 };
 
 // What is owed to the links after a run, but for what its messages say stays.
@@ -114,7 +122,8 @@ struct Board {
     if (prepare) prepare(host);
     HatchRun run;
     run.status = runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
-                          {arguments, environment, platform::processId(), platform::processUserId(), "bbs", 007});
+                          {arguments, environment, platform::processId(), platform::processStartTime(),
+                           platform::hostName(), platform::processUserId(), "bbs", 007});
     run.out = host.output();
     run.err = host.errors();
     run.log = host.log();
@@ -180,8 +189,12 @@ struct Board {
   Spooled spooled() const {
     Spooled found;
     for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
-      if (!entry.is_regular_file()) continue;
       const std::string relative = fs::relative(entry.path(), tree.root()).string();
+      if (entry.path().filename().string().starts_with(".quild-")) found.hidden.push_back(relative);
+      if (entry.is_directory() && entry.path().parent_path().filename() == "quild-spool") {
+        found.spools.push_back(relative);
+      }
+      if (!entry.is_regular_file()) continue;
       std::string extension = entry.path().extension().string();
       std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
       if (extension == ".bsy") found.flags.push_back(relative);
@@ -192,7 +205,22 @@ struct Board {
     std::sort(found.tics.begin(), found.tics.end());
     std::sort(found.records.begin(), found.records.end());
     std::sort(found.flags.begin(), found.flags.end());
+    std::sort(found.spools.begin(), found.spools.end());
     return found;
+  }
+
+  bool leftNothing() const {
+    const Spooled left = spooled();
+    return left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty() &&
+           left.spools.empty() && left.hidden.empty();
+  }
+
+  // The two lines a hatch queues for the TIC `tic` (a path below the tree) of
+  // the file `file`.
+  std::string queuedLines(const std::string& tic, const std::string& file = "GAME.ZIP") const {
+    const std::string base = fs::path(tic).stem();
+    return "^" + tree.path("outb/quild-spool/" + base + "/" + file).string() + "\r\n^" + tree.path(tic).string() +
+           "\r\n";
   }
 
   // How many lines of the flow file `flow` list the TIC at `tic`.
@@ -202,11 +230,13 @@ struct Board {
     return static_cast<int>(std::count(lines.begin(), lines.end(), "^" + tic));
   }
 
-  // No flag of ours, no half line in a flow file, each data line followed by
-  // its TIC's; every pending record whole, its TIC there and listed by no
-  // flow file; every TIC listed by a flow file or by a pending record; but
-  // for what the messages `told` say stays, as when its removal failed. What
-  // is owed.
+  // No flag of ours, no half line in a flow file, each spooled data line
+  // followed by its TIC's, its spool file holding the data file's bytes;
+  // every pending record whole, its TIC and spool there; every TIC and every
+  // spool folder listed by a flow file or by a pending record; no name half
+  // made; but for what the messages `told` say stays, as when its removal
+  // failed. A record whose TIC a flow file lists too (its removal waited for
+  // a sync that failed) counts as queued. What is owed.
   Owed expectNothingHalfMade(const std::vector<std::string>& othersFlags = {}, const std::string& told = "") const {
     const auto toldToStay = [&](const std::string& relative) {
       return told.find(tree.path(relative).string() + " stays") != std::string::npos;
@@ -216,16 +246,22 @@ struct Board {
     std::copy_if(now.flags.begin(), now.flags.end(), std::back_inserter(flags),
                  [&](const std::string& flag) { return !toldToStay(flag); });
     EXPECT_EQ(flags, othersFlags);
+    EXPECT_TRUE(now.hidden.empty()) << now.hidden.front();
     Owed owed;
     std::set<std::string> flowTics;
-    const std::string data = tree.path("dl/GAME.ZIP").string();
+    std::set<std::string> listedSpools;
+    const std::string spoolRoot = tree.path("outb/quild-spool").string() + "/";
     for (const auto& [flow, bytes] : now.flowFiles) {
       EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << flow << ": " << bytes;
       const auto lines = crLfLines(bytes);
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == data) {
+        if (lines[i].starts_with("^" + spoolRoot)) {
+          const std::string spooled = lines[i].substr(1);
+          const std::string base = fs::path(spooled).parent_path().filename();
           owed.queued.insert(flow);
-          EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].starts_with("^")) << flow << ": a TIC after the data file";
+          listedSpools.insert("outb/quild-spool/" + base);
+          EXPECT_EQ(test::readFile(spooled), kGame) << spooled;
+          EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].ends_with("/" + base + ".TIC")) << flow << ": its TIC next";
         } else if (lines[i].starts_with("^")) {
           flowTics.insert(fs::relative(lines[i].substr(1), tree.root()).string());
           EXPECT_TRUE(fs::exists(lines[i].substr(1))) << flow << " lists " << lines[i];
@@ -239,14 +275,18 @@ struct Board {
       if (!record || toldToStay(path)) continue;
       const std::string tic = fs::relative(record->ticPath, tree.root()).string();
       EXPECT_TRUE(fs::exists(record->ticPath)) << path << " names a TIC that is gone";
-      EXPECT_FALSE(flowTics.count(tic)) << path << " is for a TIC that a flow file lists";
-      EXPECT_EQ(record->dataPath, data);
+      EXPECT_EQ(test::readFile(record->dataPath), kGame) << path;
+      listedSpools.insert(fs::relative(fs::path(record->dataPath).parent_path(), tree.root()).string());
       recordTics.insert(tic);
-      owed.deferred.insert(formatFtnAddress(record->link));
+      if (!flowTics.count(tic)) owed.deferred.insert(formatFtnAddress(record->link));
     }
     for (const auto& tic : now.tics) {
       EXPECT_TRUE(flowTics.count(tic) || recordTics.count(tic) || toldToStay(tic))
           << tic << " is listed by no flow file and no pending record";
+    }
+    for (const auto& spool : now.spools) {
+      EXPECT_TRUE(listedSpools.count(spool) || told.find(tree.path(spool).string()) != std::string::npos)
+          << spool << " is listed by no flow file and no pending record";
     }
     return owed;
   }
@@ -304,16 +344,19 @@ TEST_F(HatchingTest, TheTicBytesWithTheClockFixed) {
             "Size 9\r\n"
             "Date 1766526600\r\n"
             "Desc CRC test vector\r\n"
-            "Created by quild-hatch " QUILD_VERSION "\r\n"
+            "Created by quild-hatch " QUILD_VERSION
+            "\r\n"
             "Crc CBF43926\r\n"
             "Path 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\n"
             "Seenby 2:250/1\r\n"
             "Seenby 2:250/2\r\n"
             "Pw SECRET\r\n");
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"),
-            tree.path("dl/TEST.TXT").string() + "\r\n^" + tree.path("outb/QH4B0E88.TIC").string() + "\r\n");
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), queuedLines("outb/QH4B0E88.TIC", "TEST.TXT"));
   EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "4B0E89\n");
   EXPECT_EQ(tree.read("dl/TEST.TXT"), "123456789") << "the data file stays where it is";
+  EXPECT_EQ(tree.read("outb/quild-spool/QH4B0E88/TEST.TXT"), "123456789") << "binkd sends and deletes this one";
+  EXPECT_TRUE(fs::equivalent(tree.path("outb/quild-spool/QH4B0E88/TEST.TXT"), tree.path("dl/TEST.TXT")))
+      << "a hard link, which takes no room";
   EXPECT_TRUE(spooled().records.empty()) << "its pending record goes once the flow file lists the TIC";
 }
 
@@ -333,8 +376,7 @@ TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour
   const Spooled made = spooled();
   EXPECT_THAT(made.tics, ElementsAre("outb/QH4B0E88.TIC", "outb/QH4B0E89.TIC", "outb/QH4B0E8A.TIC", "outb/QH4B0E8B.TIC",
                                      "outb/QH4B0E8C.TIC"));
-  const std::string data = tree.path("dl/game.zip").string();
-  const auto lines = [&](const char* tic) { return data + "\r\n^" + tree.path(tic).string() + "\r\n"; };
+  const auto lines = [&](const char* tic) { return queuedLines(tic, "game.zip"); };
   EXPECT_EQ(made.flowFiles, (std::map<std::string, std::string>{
                                 {"outb/00fa0002.flo", lines("outb/QH4B0E88.TIC")},
                                 {"outb/00fa0003.hlo", lines("outb/QH4B0E89.TIC")},
@@ -354,7 +396,7 @@ TEST_F(HatchingTest, EveryLinkGetsItsOwnTicInTheFlowFileOfItsZonePointAndFlavour
   std::string toPoint = common;
   toPoint.replace(toPoint.find("File "), 0, "To 2:250/2.1\r\n");
   EXPECT_EQ(tree.read("outb/QH4B0E8B.TIC"), toPoint + "Pw POINT\r\n") << "the one link with a To line";
-  expectNothingHalfMade();
+  EXPECT_EQ(made.spools.size(), 5u) << "a spool folder for each TIC";
 }
 
 // The board shows the file it distributed: its line goes into the download
@@ -397,15 +439,20 @@ TEST_F(HatchingTest, FlowFilesAreAppendedToAndTicNamesNeverComeTwice) {
   tree.write("outb/00fa0002.flo", "~/srv/old/sent.zip\r\n/srv/other.zip");
   tree.write("outb/quild-hatch.serial", "00FFFF\n");
   tree.write("outb/qh00ffff.tic", "an older TIC");
+  tree.write("outb/quild-spool/QH010001/OLD.ZIP", "old");
+  tree.write("outb/00fa0003.hlo", "^" + tree.path("outb/quild-spool/QH010001/OLD.ZIP").string() + "\r\n");
+  tree.write("dl/TOOL.ARJ", "tool");
   EXPECT_EQ(hatch().status, 0);
-  EXPECT_EQ(hatch().status, 0);
-  const std::string data = tree.path("dl/GAME.ZIP").string();
-  const auto lines = [&](const char* tic) { return data + "\r\n^" + tree.path(tic).string() + "\r\n"; };
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"),
-            "~/srv/old/sent.zip\r\n/srv/other.zip\r\n" + lines("outb/QH010000.TIC") + lines("outb/QH010002.TIC"));
-  EXPECT_EQ(tree.read("outb/00fa0003.hlo"), lines("outb/QH010001.TIC") + lines("outb/QH010003.TIC"));
+  EXPECT_EQ(hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fTOOL.ARJ", "/dTools"}).status, 0);
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), "~/srv/old/sent.zip\r\n/srv/other.zip\r\n" +
+                                                queuedLines("outb/QH010000.TIC") +
+                                                queuedLines("outb/QH010003.TIC", "TOOL.ARJ"));
+  EXPECT_EQ(tree.read("outb/00fa0003.hlo"), "^" + tree.path("outb/quild-spool/QH010001/OLD.ZIP").string() + "\r\n" +
+                                                queuedLines("outb/QH010002.TIC") +
+                                                queuedLines("outb/QH010004.TIC", "TOOL.ARJ"))
+      << "a spool folder of that name there (a flow file lists it) is passed over too";
   EXPECT_EQ(tree.read("outb/qh00ffff.tic"), "an older TIC");
-  EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "010004\n");
+  EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "010005\n");
 }
 
 TEST_F(HatchingTest, TheConfigurationComesFromTheCommandLineTheEnvironmentOrEtc) {
@@ -496,8 +543,8 @@ TEST_F(HatchingTest, WhatCannotBeHatchedIsToldAndNothingIsMade) {
     EXPECT_EQ(run.err, "quild-hatch: " + message + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, 1);
-    const Spooled left = board.spooled();
-    EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty());
+    EXPECT_TRUE(board.leftNothing());
+    EXPECT_FALSE(board.tree.exists("outb/quild-hatch.serial"));
   }
 }
 
@@ -512,7 +559,7 @@ TEST_F(HatchingTest, ABusyLinkIsDeferredAtOnceAndALaterRunQueuesItOnce) {
             0)
       << "not waited for";
   EXPECT_EQ(tree.read("outb/00FA0002.BSY"), "4242 binkd\n");
-  const std::string data = tree.path("dl/GAME.ZIP").string();
+  const std::string data = tree.path("outb/quild-spool/QH4B0E88/GAME.ZIP").string();
   const std::string tic = tree.path("outb/QH4B0E88.TIC").string();
   EXPECT_EQ(tree.read("outb/QH4B0E88.PND"),
             "Link 2:250/2\nFlavour normal\nArea NEWFILES\nFile GAME.ZIP\nData " + data + "\nTic " + tic + "\n");
@@ -533,12 +580,12 @@ TEST_F(HatchingTest, ABusyLinkIsDeferredAtOnceAndALaterRunQueuesItOnce) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n");
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"), data + "\r\n^" + tic + "\r\n");
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), queuedLines("outb/QH4B0E88.TIC"));
   EXPECT_TRUE(expectNothingHalfMade().deferred.empty());
   run = hatch(kFlush);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out + run.err, "") << "nothing left to do";
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"), data + "\r\n^" + tic + "\r\n");
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), queuedLines("outb/QH4B0E88.TIC"));
 }
 
 TEST_F(HatchingTest, EveryHatchFirstQueuesWhatIsDeferred) {
@@ -553,7 +600,7 @@ TEST_F(HatchingTest, EveryHatchFirstQueuesWhatIsDeferred) {
   const auto lines = crLfLines(tree.read("outb/00fa0002.flo"));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "^" + tic) << "what waited goes first";
-  EXPECT_EQ(lines[2], tree.path("dl/TOOL.ARJ").string());
+  EXPECT_EQ(lines[2], "^" + tree.path("outb/quild-spool/QH4B0E8A/TOOL.ARJ").string());
   EXPECT_TRUE(spooled().records.empty());
 }
 
@@ -584,21 +631,46 @@ TEST_F(HatchingTest, AFlowFileThatCannotBeWrittenIsCutOffAndTheLinkDeferred) {
   EXPECT_EQ(owed.queued, std::set<std::string>{"outb/00fa0003.hlo"});
   EXPECT_EQ(owed.deferred, std::set<std::string>{"2:250/2"});
 
-  // So is a sync that fails: the lines go again, for nothing tells that
-  // they are on the disk.
-  const int sync = callNumber("append " + tree.path("outb/00fa0002.flo").string(), 1, kFlush) + 3;
-  run = hatch(kFlush, [&](test::HostDouble& host) { host.failCall(sync, DosError::GeneralFailure); });
-  ASSERT_EQ(run.log[static_cast<std::size_t>(sync) - 1], "sync");
+  // A flow file that this run made and could not write goes again: empty,
+  // it would ask binkd for a call.
+  Board board;
+  board.tree.write("outb/00fa0003.bsy", "4242 binkd\n");
+  ASSERT_EQ(board.hatch().status, 0);
+  fs::remove(board.tree.path("outb/00fa0003.bsy"));
+  const std::string hold = board.tree.path("outb/00fa0003.hlo").string();
+  const int made = board.callNumber("append " + hold, 1, kFlush) + 1;
+  run = board.hatch(kFlush, [&](test::HostDouble& host) { host.failCall(made, DosError::DirectoryFull); });
+  ASSERT_EQ(run.log[static_cast<std::size_t>(made) - 1], "write");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP still deferred for 2:250/2: cannot write to the flow file " +
-                         tree.path("outb/00fa0002.flo").string() + " (input/output error)\n");
-  EXPECT_EQ(tree.read("outb/00fa0002.flo"), "/srv/other.zip\r\n");
-  EXPECT_EQ(expectNothingHalfMade().deferred, std::set<std::string>{"2:250/2"});
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP still deferred for 2:250/3: cannot write to the flow file " + hold +
+                         " (the disk is full)\n");
+  EXPECT_FALSE(board.tree.exists("outb/00fa0003.hlo"));
+  EXPECT_EQ(board.expectNothingHalfMade().deferred, std::set<std::string>{"2:250/3"});
+}
+
+// The flow files' lines count only once they are on the disk: when that
+// cannot be made sure of, the pending records stay, and a later run finds
+// the TICs listed and takes the records away.
+TEST_F(HatchingTest, ARecordStaysUntilItsLinesAreOnTheDisk) {
+  const int sync = callNumber("syncfs " + tree.path("outb").string(), 2);
+  HatchRun run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(sync, DosError::GeneralFailure); });
+  EXPECT_EQ(run.status, 0) << "the file is owed to every link";
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES for 2:250/2 2:250/3\n");
+  EXPECT_THAT(run.err, HasSubstr("GAME.ZIP queued for 2:250/2, but cannot put what was written in " +
+                                 tree.path("outb").string() +
+                                 " on the disk (input/output error); its pending record stays, for a later run\n"));
+  EXPECT_EQ(spooled().records.size(), 2u);
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), queuedLines("outb/QH4B0E88.TIC"));
+  run = hatch(kFlush);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(spooled().records.empty());
+  EXPECT_EQ(tree.read("outb/00fa0002.flo"), queuedLines("outb/QH4B0E88.TIC")) << "queued once";
 }
 
 TEST_F(HatchingTest, AFolderThatCannotBeMadeDefersTheLinkAndATicThatCannotBeMadeHatchesNothing) {
   configure("AREA NEWFILES 1:104/36 2:250/2\nPASSWORD 1:104/36 ZONEONE\nPASSWORD 2:250/2 SECRET\n");
-  const int folders = callNumber("folders " + tree.path("outb.001").string());
+  const int folders = callNumber("subfolder " + tree.path("outb.001").string());
   HatchRun run = hatch(kHatchLine, [&](test::HostDouble& host) { host.failCall(folders, DosError::AccessDenied); });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP deferred for 1:104/36: cannot make the folder " +
@@ -617,21 +689,259 @@ TEST_F(HatchingTest, AFolderThatCannotBeMadeDefersTheLinkAndATicThatCannotBeMade
                          tree.path("outb").string() + " (access denied)\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  const Spooled left = spooled();
-  EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty())
-      << "the first link's TIC and record went again";
+  EXPECT_TRUE(leftNothing()) << "the first link's TIC, spool and record went again";
 }
 
 TEST_F(HatchingTest, ADamagedSerialFileIsNeverGuessedAt) {
   tree.write("outb/quild-hatch.serial", "12345\n");
   const HatchRun run = hatch();
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not hatched: 2:250/2: " + tree.path("outb/quild-hatch.serial").string() +
+  EXPECT_EQ(run.err, "quild-hatch: GAME.ZIP not hatched: " + tree.path("outb/quild-hatch.serial").string() +
                          " holds no TIC serial (six hex digits and a line feed)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(tree.read("outb/quild-hatch.serial"), "12345\n");
+  EXPECT_TRUE(leftNothing());
+}
+
+// A file hatched again before it was sent: each link is sent the new one
+// only, with its own TIC, whether the earlier one was queued or deferred.
+TEST_F(HatchingTest, HatchingAgainReplacesWhatWasNotSentYet) {
+  const struct {
+    const char* what;
+    bool busyFirst;   // 2:250/2 busy through the first hatch
+    bool busySecond;  // and through the second
+  } cases[] = {
+      {"both queued", false, false},
+      {"the first deferred, the second queued", true, false},
+      {"both deferred, then flushed", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    const auto busy = [&](bool is) {
+      if (is) {
+        board.tree.write("outb/00fa0002.bsy", "4242 binkd\n");
+      } else {
+        fs::remove(board.tree.path("outb/00fa0002.bsy"));
+      }
+    };
+    busy(c.busyFirst);
+    ASSERT_EQ(board.hatch().status, 0);
+    // The upload replaced by a newer version, as COPY puts it in place.
+    board.tree.write("dl/NEW", "a newer game");
+    fs::rename(board.tree.path("dl/NEW"), board.tree.path("dl/GAME.ZIP"));
+    busy(c.busySecond);
+    const HatchRun second = board.hatch();
+    ASSERT_EQ(second.status, 0) << second.err;
+    busy(false);
+    ASSERT_EQ(board.hatch(kFlush).status, 0);
+    const Spooled left = board.spooled();
+    EXPECT_TRUE(left.records.empty());
+    EXPECT_EQ(left.tics, (std::vector<std::string>{"outb/QH4B0E8A.TIC", "outb/QH4B0E8B.TIC"}))
+        << "the first hatch's TICs are gone";
+    EXPECT_EQ(left.spools, (std::vector<std::string>{"outb/quild-spool/QH4B0E8A", "outb/quild-spool/QH4B0E8B"}));
+    EXPECT_EQ(left.flowFiles.at("outb/00fa0002.flo"), board.queuedLines("outb/QH4B0E8A.TIC"));
+    EXPECT_EQ(left.flowFiles.at("outb/00fa0003.hlo"), board.queuedLines("outb/QH4B0E8B.TIC"));
+    EXPECT_EQ(board.tree.read("outb/quild-spool/QH4B0E8A/GAME.ZIP"), "a newer game");
+    EXPECT_THAT(board.tree.read("outb/QH4B0E8A.TIC"), HasSubstr("Size 12\r\n"));
+  }
+}
+
+// The download itself goes into the spool (a hard link, no room taken) only
+// when nobody but this user may change it and binkd's group may read it;
+// else a private copy of what was read, with the outbound's sharing.
+TEST_F(HatchingTest, TheSpoolHoldsALinkOfTheDownloadOrACopy) {
+  const struct {
+    fs::perms mode;
+    bool linked;
+  } cases[] = {
+      {fs::perms(0644), true},  {fs::perms(0640), true},  {fs::perms(0664), false},
+      {fs::perms(0646), false}, {fs::perms(0600), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Board board;
+    fs::permissions(board.tree.path("outb"), fs::perms(0750));
+    fs::permissions(board.tree.path("dl/GAME.ZIP"), c.mode);
+    ASSERT_EQ(board.hatch().status, 0);
+    const fs::path download = board.tree.path("dl/GAME.ZIP");
+    for (const char* base : {"QH4B0E88", "QH4B0E89"}) {
+      const fs::path spooled = board.tree.path(std::string("outb/quild-spool/") + base + "/GAME.ZIP");
+      EXPECT_EQ(fs::equivalent(spooled, download), c.linked) << base;
+      EXPECT_EQ(test::readFile(spooled), kGame);
+      if (!c.linked) {
+        EXPECT_EQ(fs::status(spooled).permissions(), fs::perms(0640)) << "the outbound's group may read it";
+      }
+    }
+    EXPECT_TRUE(fs::equivalent(board.tree.path("outb/quild-spool/QH4B0E88/GAME.ZIP"),
+                               board.tree.path("outb/quild-spool/QH4B0E89/GAME.ZIP")))
+        << "one copy for all the links";
+    EXPECT_EQ(fs::status(download).permissions(), c.mode) << "the download is left as it is";
+  }
+}
+
+// A file that keeps changing while it is read matches no version of it: it
+// is read again, then refused, and nothing is made.
+TEST_F(HatchingTest, AFileThatChangesWhileItIsReadIsRefused) {
+  tree.write("dl/GROWING.ZIP", std::string(4 << 20, 'g'));
+  std::atomic<bool> stop = false;
+  std::thread writer([&] {
+    std::ofstream growing(tree.path("dl/GROWING.ZIP"), std::ios::binary | std::ios::app);
+    while (!stop) {
+      growing << 'x' << std::flush;
+      std::this_thread::yield();
+    }
+  });
+  const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGROWING.ZIP"});
+  stop = true;
+  writer.join();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "quild-hatch: GROWING.ZIP: C:\\DL\\GROWING.ZIP changed while it was read, 3 times: it is still "
+            "being written\n");
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "state"), 4) << "three readings, each between two looks";
   const Spooled left = spooled();
-  EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.flags.empty());
+  EXPECT_TRUE(left.tics.empty() && left.records.empty() && left.flowFiles.empty() && left.spools.empty());
+}
+
+// Whatever the umask, what a hatch makes takes the outbound's group and its
+// group's read and write bits: binkd, another user of that group, reads and
+// marks it.
+TEST_F(HatchingTest, WhatIsMadeTakesTheOutboundsGroupAndItsBits) {
+  configure("AREA NEWFILES 2:250/2 2:250/2.1 1:104/36\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
+            "PASSWORD 1:104/36 ZONEONE\n");
+  const gid_t binkd = 65534;
+  ASSERT_EQ(::chown(tree.path("outb").c_str(), static_cast<uid_t>(-1), binkd), 0);
+  fs::permissions(tree.path("outb"), fs::perms(02770));
+  const mode_t before = ::umask(077);
+  ASSERT_EQ(hatch().status, 0);
+  ::umask(before);
+  int checked = 0;
+  for (const fs::path& folder : {tree.path("outb"), tree.path("outb.001")}) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      struct stat info {};
+      ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+      const mode_t mode = info.st_mode & 07777;
+      const bool spooled =
+          entry.path().parent_path().parent_path().filename() == "quild-spool" && entry.is_regular_file();
+      if (spooled) continue;  // the download itself, linked
+      EXPECT_EQ(info.st_gid, binkd) << entry.path();
+      EXPECT_EQ(mode, entry.is_directory() ? 02770u : 0660u) << entry.path();
+      ++checked;
+    }
+  }
+  struct stat zone {};
+  ASSERT_EQ(::lstat(tree.path("outb.001").c_str(), &zone), 0);
+  EXPECT_EQ(zone.st_gid, binkd);
+  EXPECT_EQ(zone.st_mode & 07777, 02770u);
+  EXPECT_GE(checked, 12) << "TICs, the serial, flow files, the point folder, the spool's folders";
+}
+
+// One sync of the disk once every TIC, spool and record is named, before
+// any flow file lists them; one more once the flow files are written,
+// before any record goes: as many for fifty links as for one.
+TEST_F(HatchingTest, TheDiskIsSyncedTwiceWhateverTheNumberOfLinks) {
+  for (const int links : {1, 5}) {
+    SCOPED_TRACE(links);
+    Board board;
+    std::string area = "AREA NEWFILES";
+    std::string passwords;
+    for (int link = 0; link < links; ++link) {
+      area += " 2:250/" + std::to_string(10 + link);
+      passwords += "PASSWORD 2:250/" + std::to_string(10 + link) + " SECRET\n";
+    }
+    // The board's listing is synced on its own, after the hatch.
+    board.configure(area + "\n" + passwords + "LISTING NONE\n");
+    const HatchRun run = board.hatch();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto position = [&](const std::function<bool(const std::string&)>& which, bool last) {
+      std::vector<std::size_t> found;
+      for (std::size_t i = 0; i < run.log.size(); ++i) {
+        if (which(run.log[i])) found.push_back(i);
+      }
+      EXPECT_FALSE(found.empty());
+      return found.empty() ? 0 : last ? found.back() : found.front();
+    };
+    const auto syncs = [&](const std::string& call) { return call.starts_with("syncfs "); };
+    const auto named = [&](const std::string& call) { return call.starts_with("name ") && call.ends_with(".PND"); };
+    const auto append = [&](const std::string& call) { return call.starts_with("append "); };
+    const auto removed = [&](const std::string& call) { return call.starts_with("remove ") && call.ends_with(".PND"); };
+    EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(), syncs), 2);
+    const std::size_t first = position(syncs, false);
+    const std::size_t second = position(syncs, true);
+    EXPECT_LT(position(named, true), first);
+    EXPECT_LT(first, position(append, false));
+    EXPECT_LT(position(append, true), second);
+    EXPECT_LT(second, position(removed, false));
+    EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(), [](const auto& call) { return call == "sync"; }), 0)
+        << "no file synced on its own";
+  }
+}
+
+// What a killed run left is taken away by the next one, and only that.
+TEST_F(HatchingTest, WhatAKilledRunLeftGoesAndWhatIsListedStays) {
+  configure("AREA NEWFILES 2:250/2 2:250/2.1 1:104/36\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
+            "PASSWORD 1:104/36 ZONEONE\n");
+  ASSERT_EQ(hatch().status, 0);
+  const Spooled hatched = spooled();
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stale = std::to_string(gone) + " quild-hatch " + platform::hostName().substr(0, 24) + " 1\n";
+  // Left behind: a flag of each kind, a TIC and a spool folder that nothing
+  // lists, a spool folder whose file binkd sent, half-made names.
+  tree.write("outb/00fa0004.bsy", stale);
+  tree.write("outb.001/00680025.bsy", stale);
+  tree.write("outb/00fa0002.pnt/00000002.bsy", stale);
+  tree.write("outb/00fa0005.bsy", "4242 binkd\n");
+  tree.write("outb/00fa0006.bsy", std::to_string(gone) + " quild-hatch elsewhere 1\n");
+  tree.write("outb/QH000001.TIC", "an unlisted TIC");
+  tree.write("outb/quild-spool/QH000001/GAME.ZIP", "unlisted");
+  tree.mkdir("outb/quild-spool/QH000002");
+  tree.write("outb/00fa0007.flo", "~" + tree.path("outb/quild-spool/QH000002/GAME.ZIP").string() + "\r\n");
+  tree.write("outb/.quild-" + std::to_string(gone) + "-0", "half");
+  tree.write("outb/.quild-" + std::to_string(::getpid()) + "-0", "still being written");
+  tree.write("outb/QH000003.TIC", "another program's TIC is not ours to judge");
+  fs::rename(tree.path("outb/QH000003.TIC"), tree.path("outb/XX000003.TIC"));
+  const HatchRun run = hatch(kFlush);
+  EXPECT_EQ(run.status, 0);
+  const std::string outb = tree.path("outb").string();
+  EXPECT_EQ(run.err, "quild-hatch: removed the busy flag " + outb +
+                         "/00fa0002.pnt/00000002.bsy, which a quild-hatch left that "
+                         "no longer runs\n"
+                         "quild-hatch: removed the busy flag " +
+                         outb +
+                         "/00fa0004.bsy, which a quild-hatch left that no longer "
+                         "runs\n"
+                         "quild-hatch: removed the busy flag " +
+                         outb +
+                         ".001/00680025.bsy, which a quild-hatch left that no "
+                         "longer runs\n"
+                         "quild-hatch: removed " +
+                         outb +
+                         "/QH000001.TIC, which no flow file and no pending record lists\n"
+                         "quild-hatch: removed the spool folder " +
+                         outb +
+                         "/quild-spool/QH000001, which no flow file and no "
+                         "pending record lists\n");
+  EXPECT_TRUE(tree.exists("outb/XX000003.TIC"));
+  fs::remove(tree.path("outb/XX000003.TIC"));
+  const Spooled left = spooled();
+  EXPECT_EQ(left.tics, hatched.tics);
+  EXPECT_EQ(left.spools, hatched.spools);
+  EXPECT_EQ(left.flags, (std::vector<std::string>{"outb/00fa0005.bsy", "outb/00fa0006.bsy"}));
+  EXPECT_EQ(left.hidden, std::vector<std::string>{"outb/.quild-" + std::to_string(::getpid()) + "-0"});
+  fs::remove(tree.path("outb/.quild-" + std::to_string(::getpid()) + "-0"));
+  expectNothingHalfMade({"outb/00fa0005.bsy", "outb/00fa0006.bsy"});
+
+  // While a flow file cannot be read, nothing it might list goes.
+  tree.write("outb/QH000004.TIC", "unlisted, or not?");
+  const int read = callNumber("read " + outb + "/00fa0002.flo", 1, kFlush);
+  const HatchRun blind = hatch(kFlush, [&](test::HostDouble& host) { host.failCall(read, DosError::GeneralFailure); });
+  EXPECT_EQ(blind.err, "");
+  EXPECT_TRUE(tree.exists("outb/QH000004.TIC"));
+  EXPECT_EQ(hatch(kFlush).status, 0);
+  EXPECT_FALSE(tree.exists("outb/QH000004.TIC"));
 }
 
 // Every call of a run failed in turn, with each kind of fault, on the board

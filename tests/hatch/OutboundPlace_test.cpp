@@ -45,6 +45,19 @@ TEST(OutboundPlaceTest, EachFlavourHasItsFlowFileAndTheSameBusyFlag) {
   }
 }
 
+TEST(OutboundPlaceTest, TheFoldersOnTheWayAreNamedOneByOne) {
+  const auto node = outboundPlace("/var/spool/ftn/outb", 2, {2, 250, 2, 0}, Flavour::Normal);
+  EXPECT_EQ(node.zoneFolder, "");
+  EXPECT_EQ(node.pointFolder, "");
+  const auto point = outboundPlace("/var/spool/ftn/outb", 2, {2, 250, 2, 1}, Flavour::Normal);
+  EXPECT_EQ(point.zoneFolder, "");
+  EXPECT_EQ(point.pointFolder, "00fa0002.pnt");
+  const auto other = outboundPlace("/var/spool/ftn/outb/", 2, {39, 0, 0, 43981}, Flavour::Normal);
+  EXPECT_EQ(other.zoneFolder, "outb.027");
+  EXPECT_EQ(other.pointFolder, "00000000.pnt");
+  EXPECT_EQ(outboundPlace("/outb", 2, {1, 1, 1, 0}, Flavour::Normal).folder, "/outb.001");
+}
+
 TEST(OutboundPlaceTest, TheZoneIsTheOneOfThisSystemAndTrailingSlashesGo) {
   EXPECT_EQ(outboundPlace("/srv/outb", 1, {1, 104, 36, 0}, Flavour::Normal).folder, "/srv/outb");
   EXPECT_EQ(outboundPlace("/srv/outb", 1, {2, 250, 2, 0}, Flavour::Normal).folder, "/srv/outb.002");

@@ -69,8 +69,11 @@ TEST(PendingRecordTest, AnythingElseIsNoRecord) {
 }
 
 TEST(PendingRecordTest, TheRecordIsNamedAfterItsTic) {
-  EXPECT_EQ(pendingRecordPath("/var/spool/ftn/outb/QH4B0E89.TIC"), "/var/spool/ftn/outb/QH4B0E89.PND");
-  EXPECT_EQ(kPendingRecordPattern, "QH??????.PND");
+  EXPECT_EQ(pendingRecordEntry("QH4B0E89"), "QH4B0E89.PND");
+  for (const char* name : {"QH4B0E89.PND", "QH000000.PND", "QHFFFFFF.PND"}) EXPECT_TRUE(isPendingRecordName(name));
+  for (const char* name : {"qh4b0e89.pnd", "QH4B0E89.TIC", "QH4B0E8.PND", "QH4B0E8G.PND", "XX4B0E89.PND", ".PND"}) {
+    EXPECT_FALSE(isPendingRecordName(name)) << name;
+  }
 }
 
 }  // namespace

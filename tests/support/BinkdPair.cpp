@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -49,8 +51,8 @@ std::array<int, 2> freePorts() {
   return ports;
 }
 
-void writeConfig(const std::filesystem::path& folder, const char* address, const char* name, int port,
-                 const char* peer, int peerPort) {
+void writeConfig(const std::filesystem::path& folder, const char* address, const char* name, int port, const char* peer,
+                 int peerPort) {
   for (const char* sub : {"outb", "in", "in-unsec"}) std::filesystem::create_directories(folder / sub);
   const std::string at = folder.string();
   std::ofstream config(folder / "binkd.cfg");
@@ -66,20 +68,25 @@ void writeConfig(const std::filesystem::path& folder, const char* address, const
 }
 
 // Starts binkd with `options` and the configuration in `folder`, there, its
-// console output in console.out beside it.
-pid_t startBinkd(const std::filesystem::path& folder, const std::string& options) {
+// console output in console.out beside it; through `as` (setpriv's words)
+// when there are any.
+pid_t startBinkd(const std::filesystem::path& folder, const std::string& options,
+                 const std::vector<std::string>& as = {}) {
   const std::string console = (folder / "console.out").string();
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<std::string> words{BinkdPair::kProgram, options, (folder / "binkd.cfg").string()};
+  std::vector<std::string> words = as;
+  for (const std::string& word : {std::string(BinkdPair::kProgram), options, (folder / "binkd.cfg").string()}) {
+    words.push_back(word);
+  }
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, BinkdPair::kProgram, &actions, nullptr, argv.data(), environ);
+  const int failed = ::posix_spawn(&pid, words.front().c_str(), &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start binkd");
   return pid;
@@ -106,6 +113,14 @@ void stop(pid_t pid) {
 
 bool logged(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
 
+void giveTo(const std::filesystem::path& path, const std::string& user, const std::string& group) {
+  const passwd* owner = ::getpwnam(user.c_str());
+  const struct group* members = ::getgrnam(group.c_str());
+  if (!owner || !members || ::lchown(path.c_str(), owner->pw_uid, members->gr_gid) != 0) {
+    throw std::runtime_error("cannot give " + path.string() + " to " + user + ":" + group);
+  }
+}
+
 }  // namespace
 
 bool BinkdPair::available() { return ::access(kProgram, X_OK) == 0; }
@@ -118,6 +133,14 @@ BinkdPair::BinkdPair(const std::filesystem::path& root) : ours_(root / "ours"), 
 }
 
 BinkdPair::~BinkdPair() { stopDownlink(); }
+
+void BinkdPair::runOursAs(const std::string& user, const std::string& group) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ours_)) {
+    giveTo(entry.path(), user, group);
+  }
+  giveTo(ours_, user, group);
+  oursAs_ = {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + group, "--init-groups"};
+}
 
 void BinkdPair::startDownlink() {
   server_ = startBinkd(downlink_, "-s");
@@ -137,15 +160,14 @@ void BinkdPair::startDownlink() {
 }
 
 bool BinkdPair::poll(std::chrono::seconds limit) {
-  const pid_t client = startBinkd(ours_, "-p");
+  const pid_t client = startBinkd(ours_, "-p", oursAs_);
   if (!waitUntil([client] { return ended(client); }, limit)) {
     stop(client);
     return false;
   }
   const std::string sent = std::string("done (to ") + kDownlinkAddress + "@fidonet, OK";
   const std::string received = std::string("done (from ") + kOurAddress + "@fidonet, OK";
-  return logged(ourLog(), sent) &&
-         waitUntil([&] { return logged(downlinkLog(), received); }, std::chrono::seconds(5));
+  return logged(ourLog(), sent) && waitUntil([&] { return logged(downlinkLog(), received); }, std::chrono::seconds(5));
 }
 
 void BinkdPair::stopDownlink() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quild::test {
 
@@ -30,6 +31,10 @@ class BinkdPair {
   std::filesystem::path ourOutbound() const { return ours_ / "outb"; }
   std::filesystem::path downlinkInbound() const { return downlink_ / "in"; }
 
+  // Runs our node's binkd as the user `user` with the group `group` and its
+  // other groups, as Debian's unit runs it as ftn: its folder is given to it.
+  void runOursAs(const std::string& user, const std::string& group);
+
   // Starts the downlink's server (binkd -s) and waits until it listens.
   void startDownlink();
   // Runs our node's poll (binkd -p) until it quits, for `limit` at most. True
@@ -44,6 +49,7 @@ class BinkdPair {
  private:
   std::filesystem::path ours_;
   std::filesystem::path downlink_;
+  std::vector<std::string> oursAs_;  // setpriv's words, when our binkd runs as another user
   int downlinkPort_ = 0;
   pid_t server_ = -1;
 };
