@@ -10,18 +10,36 @@ bool leftByEndedHatch(platform::Spooling& spooling, const BusyNote& us, std::str
 }
 
 DosError BusyFlag::raise() {
-  platform::OpenResult flag = host_.spooling.createExclusive(folder_, entry_, sharing_);
-  if (flag.error == DosError::FileExists) {
+  DosError made = make();
+  if (made == DosError::FileExists) {
     const DosError removed = host_.spooling.removeStale(
         folder_, entry_, [&](std::string_view note) { return leftByEndedHatch(host_.spooling, holder_, note); });
     if (removed != DosError::None && removed != DosError::FileNotFound) return DosError::FileExists;
-    flag = host_.spooling.createExclusive(folder_, entry_, sharing_);
+    made = make();
   }
-  if (flag.error != DosError::None) return flag.error;
+  if (made != DosError::None) return made;
   raised_ = true;
-  // The line lets a later run tell a flag whose holder was killed: a flag
-  // without it is still a flag, and only binkd's kill-old-bsy takes it.
-  host_.handles.write(flag.handle, busyNoteText(holder_));
+  return DosError::None;
+}
+
+DosError BusyFlag::make() {
+  // One in another letter case is the link's flag too.
+  const platform::OpenResult there = host_.spooling.openToRead(folder_, entry_);
+  if (there.error == DosError::None) host_.handles.close(there.handle);
+  if (there.error != DosError::FileNotFound) return DosError::FileExists;
+  // The note lets a later run tell a flag whose holder was killed, so the
+  // flag has it before it has its name: a kill never leaves one without it,
+  // which only binkd's kill-old-bsy would take.
+  const platform::OpenResult flag = host_.spooling.createUnnamed(folder_, sharing_);
+  if (flag.error != DosError::None) return flag.error;
+  const std::string note = busyNoteText(holder_);
+  const platform::IoResult put = host_.handles.write(flag.handle, note);
+  DosError error = put.error == DosError::None && put.count != note.size() ? DosError::DirectoryFull : put.error;
+  if (error == DosError::None) error = host_.spooling.nameFile(flag.handle, folder_, entry_);
+  if (error != DosError::None) {
+    host_.spooling.discardUnnamed(flag.handle);
+    return error;
+  }
   host_.handles.close(flag.handle);
   return DosError::None;
 }

@@ -33,6 +33,10 @@ class BusyFlag {
   std::string path() const { return folder_.path + '/' + entry_; }
 
  private:
+  // The flag, complete with its note before it has its name: FileExists
+  // while one is there.
+  platform::DosError make();
+
   const QueueRoles& host_;
   const platform::SpoolFolder& folder_;
   std::string entry_;

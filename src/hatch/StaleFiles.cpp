@@ -1,5 +1,7 @@
 #include "hatch/StaleFiles.h"
 
+#include <charconv>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -39,6 +41,13 @@ bool flowName(std::string_view name) {
   return name.size() == 12 && name[8] == '.' && hexDigits(name.substr(0, 8)) &&
          std::string_view("FCHDI").find(platform::dosUpper(name[9])) != std::string_view::npos &&
          platform::sameIgnoringCase(name.substr(10), "LO");
+}
+
+// The TIC serial of a pending record's name, "QH4B0E88.PND".
+std::uint32_t serialOf(std::string_view entry) {
+  std::uint32_t serial = 0;
+  std::from_chars(entry.data() + 2, entry.data() + 8, serial, 16);
+  return serial;
 }
 
 bool ticBaseName(std::string_view name) {
@@ -189,7 +198,13 @@ void Sweep::run() {
   // The records first: a record goes only once a flow file lists its TIC.
   const auto records = pendingRecordsIn(host_, *spool_.tics);
   if (std::holds_alternative<Problem>(records)) return;
+  const TicSerial& serial = std::get<TicSerial>(held);
+  std::vector<std::string> unfinished;
   for (const auto& entry : std::get<std::vector<std::string>>(records)) {
+    if (serial.unkept(serialOf(entry))) {
+      unfinished.push_back(entry);
+      continue;
+    }
     const auto read = readPendingRecord(host_, *spool_.tics, entry);
     if (const auto* record = std::get_if<PendingRecord>(&read)) {
       listed(record->ticPath);
@@ -202,6 +217,14 @@ void Sweep::run() {
   scanOutboundFolder(*spool_.outbound, true);
   scanZones();
   if (!complete_) return;
+  // The records first, so that one left by a kill in between names a TIC
+  // that is gone, which a later run drops.
+  for (const auto& entry : unfinished) {
+    if (host_.spooling.removeFile(*spool_.tics, entry) == DosError::None) {
+      tell("removed " + ticPrefix_ + entry + ", the pending record of a hatch that a quild-hatch killed before "
+           "its end left unfinished");
+    }
+  }
   removeUnlistedTics(tics);
   removeUnlistedSpool();
 }

@@ -25,15 +25,14 @@ Problem refused(std::string what, DosError error) { return {std::move(what) + " 
 
 std::string serialPath(const SpoolFolders& spool) { return spool.tics->path + '/' + std::string(kSerialFileName); }
 
-// The serial that the serial file open as `handle` holds. A new, empty one
-// starts from the clock, so that a folder whose serial file was lost does not
-// start again from the names it had.
-Result<std::uint32_t> storedSerial(const QueueRoles& host, const SpoolFolders& spool, int handle) {
+// The serial that the serial file open as `handle` holds; nothing for a new,
+// empty one.
+Result<std::optional<std::uint32_t>> storedSerial(const QueueRoles& host, const SpoolFolders& spool, int handle) {
   std::array<char, 16> bytes{};
   const platform::IoResult got = host.handles.readAt(handle, 0, bytes);
   if (got.error != DosError::None) return refused("cannot read the TIC serial from " + serialPath(spool), got.error);
-  if (got.count == 0) return static_cast<std::uint32_t>(host.clock.unixTime()) & kSerialMask;
-  if (const auto serial = parseSerialFile(std::string_view(bytes.data(), got.count))) return *serial;
+  if (got.count == 0) return std::optional<std::uint32_t>();
+  if (const auto serial = parseSerialFile(std::string_view(bytes.data(), got.count))) return serial;
   return Problem{serialPath(spool) + " holds no TIC serial (six hex digits and a line feed)"};
 }
 
@@ -53,7 +52,17 @@ Result<TicSerial> TicSerial::take(const QueueRoles& host, const SpoolFolders& sp
     host.handles.close(serialFile.handle);
     return *problem;
   }
-  return TicSerial(host, spool, serialFile.handle, std::get<std::uint32_t>(stored));
+  // A new serial file starts from the clock, so that a folder whose serial
+  // file was lost does not start again from the names it had.
+  const std::optional<std::uint32_t> serial = std::get<std::optional<std::uint32_t>>(stored);
+  const std::uint32_t next = serial.value_or(static_cast<std::uint32_t>(host.clock.unixTime()) & kSerialMask);
+  return TicSerial(host, spool, serialFile.handle, next, !serial);
+}
+
+bool TicSerial::unkept(std::uint32_t serial) const {
+  // The serials a run hands out follow the stored one; those of the deferred
+  // records of runs that kept theirs lie behind it, within half the range.
+  return fresh_ || ((serial - stored_) & kSerialMask) < (kSerialMask + 1) / 2;
 }
 
 TicSerial::TicSerial(TicSerial&& other) noexcept
@@ -61,7 +70,8 @@ TicSerial::TicSerial(TicSerial&& other) noexcept
       spool_(other.spool_),
       handle_(std::exchange(other.handle_, -1)),
       next_(other.next_),
-      stored_(other.stored_) {}
+      stored_(other.stored_),
+      fresh_(other.fresh_) {}
 
 TicSerial::~TicSerial() {
   if (handle_ >= 0) host_.handles.close(handle_);
@@ -129,6 +139,7 @@ std::optional<Problem> TicSerial::keep() {
   }
   host_.handles.close(handle);
   stored_ = next_;
+  fresh_ = false;
   return std::nullopt;
 }
 

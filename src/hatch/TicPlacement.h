@@ -39,10 +39,15 @@ class TicSerial {
   // not locked, so this lets the hold go: it comes once everything named is
   // listed by its pending record.
   std::optional<Problem> keep();
+  // Whether the TIC serial `serial` may be one that a run handed out and
+  // never kept, killed before it was done: what it named then is owed to no
+  // link, and goes. Only while this hold lasts, since no other run names
+  // anything meanwhile.
+  bool unkept(std::uint32_t serial) const;
 
  private:
-  TicSerial(const QueueRoles& host, const SpoolFolders& spool, int handle, std::uint32_t next)
-      : host_(host), spool_(spool), handle_(handle), next_(next), stored_(next) {}
+  TicSerial(const QueueRoles& host, const SpoolFolders& spool, int handle, std::uint32_t next, bool fresh)
+      : host_(host), spool_(spool), handle_(handle), next_(next), stored_(next), fresh_(fresh) {}
 
   std::optional<Problem> readFolders();
   bool free(const std::string& base) const;
@@ -52,6 +57,7 @@ class TicSerial {
   int handle_ = -1;
   std::uint32_t next_ = 0;
   std::uint32_t stored_ = 0;
+  bool fresh_ = false;  // the serial file held none: no run ever kept one
   bool read_ = false;
   platform::FoldedNames tics_;   // the TIC folder's names
   platform::FoldedNames spools_;  // the spool's
