@@ -167,6 +167,7 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
   EXPECT_EQ(tics[0]["File"], "GAME.ZIP");
   EXPECT_EQ(tics[0]["Crc"], hatch::upperHex(fileecho::crc32(game), 8));
   EXPECT_EQ(tics[0]["Seenby"], "2:250/1|2:250/2");
+  EXPECT_EQ(tics[0]["Pw"], "FILEPW") << "every TIC has its password";
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(tree.path("tics"))) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"quild-hatch.serial"}) << "the TIC sent, its record gone";
