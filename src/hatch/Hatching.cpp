@@ -61,7 +61,7 @@ Reached queueRecorded(const QueueRoles& host, platform::Terminal& terminal, cons
                       const BusyNote& us, const std::vector<Recorded>& recorded) {
   std::vector<Owed> hatched;
   for (const auto& [record, recordPath] : recorded)
-    hatched.push_back({record, recordPath.substr(recordPath.rfind('/') + 1)});
+    hatched.push_back({record, recordPath.substr(recordPath.rfind('/') + 1), true});
   const std::vector<Settled> settled = settleHatched(host, terminal, spool, us, hatched);
   Reached reached;
   for (std::size_t i = 0; i < settled.size(); ++i) {

@@ -200,7 +200,7 @@ void queueUnderFlag(const QueueRoles& host, const SpoolFolders& spool, const pla
       outcome.records[i] = {Fate::Replaced, {}};
       continue;
     }
-    if (auto missing = missingTic(host, spool, *owed[i], outcome.stays)) {
+    if (auto missing = owed[i]->ours ? std::nullopt : missingTic(host, spool, *owed[i], outcome.stays)) {
       outcome.records[i] = *std::move(missing);
       continue;
     }

@@ -16,6 +16,9 @@ namespace quild::hatch {
 struct Owed {
   PendingRecord record;
   std::string entry;  // its name there, "QH4B0E88.PND"
+  // Recorded by this run: its TIC is there, since nothing takes away the
+  // TIC of a record (the mailer has not seen it yet).
+  bool ours = false;
 };
 
 enum class Fate : std::uint8_t {

@@ -224,6 +224,14 @@ SpoolFolder PosixSpooling::makeFolder(const SpoolFolder& folder, std::string_vie
   // Made complete under a hidden name, then named: whoever finds the folder
   // finds it with its sharing.
   const std::string name(entry);
+  const bool inherited = inherits(folder, sharing, folderMode(sharing));
+  if (inherited) {
+    // Complete as made, so made under its name.
+    if (::mkdirat(folder.handle, name.c_str(), folderMode(sharing) & 0777) != 0) return {errnoToDos(errno)};
+    const int fd = ::openat(folder.handle, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {errnoToDos(errno)};
+    return describedFolder(fd, joinedPath(folder.path, name));
+  }
   const std::string hidden = madeHiddenFolder(folder.handle);
   if (hidden.empty()) return {errnoToDos(errno)};
   const int made = ::openat(folder.handle, hidden.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -282,7 +290,7 @@ OpenResult PosixSpooling::createExclusive(const SpoolFolder& folder, std::string
   const int fd = ::openat(folder.handle, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                           fileMode(sharing));
   if (fd < 0) return {errnoToDos(errno)};
-  if (share(fd, fileMode(sharing), sharing) != 0) {
+  if (!inherits(folder, sharing, fileMode(sharing)) && share(fd, fileMode(sharing), sharing) != 0) {
     const DosError error = errnoToDos(errno);
     ::unlinkat(folder.handle, name.c_str(), 0);
     ::close(fd);
@@ -294,13 +302,15 @@ OpenResult PosixSpooling::createExclusive(const SpoolFolder& folder, std::string
 }
 
 int PosixSpooling::createShared(const SpoolFolder& folder, const Sharing& sharing) {
-  int fd = createWithoutName(folder.handle);
+  const bool inherited = inherits(folder, sharing, fileMode(sharing));
+  const mode_t mode = inherited ? fileMode(sharing) : 0600;
+  int fd = createWithoutName(folder.handle, mode);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-    fd = createUnderHiddenName(folder.handle);
+    fd = createUnderHiddenName(folder.handle, mode);
     if (fd >= 0) hidden_.insert(fd);
   }
   if (fd < 0) return -1;
-  if (share(fd, fileMode(sharing), sharing) != 0) {
+  if (!inherited && share(fd, fileMode(sharing), sharing) != 0) {
     const int error = errno;
     dropHiddenName(fd);
     ::close(fd);
@@ -308,6 +318,12 @@ int PosixSpooling::createShared(const SpoolFolder& folder, const Sharing& sharin
     return -1;
   }
   return fd;
+}
+
+bool PosixSpooling::inherits(const SpoolFolder& folder, const Sharing& sharing, mode_t mode) {
+  if (!(folder.mode & S_ISGID) || folder.group != sharing.group) return false;
+  if (!mask_) mask_ = static_cast<mode_t>(creationMask());
+  return (mode & 0777 & *mask_) == 0;
 }
 
 int PosixSpooling::dropHiddenName(int fd) { return hidden_.erase(fd) != 0 ? removeHiddenName(fd) : 0; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -52,6 +54,11 @@ class PosixSpooling final : public Spooling {
   // A new file without a name in `folder`, with its sharing: its
   // descriptor, or -1 with errno set.
   int createShared(const SpoolFolder& folder, const Sharing& sharing);
+  // Whether what is made in `folder` with the permission bits `mode` has the
+  // sharing as it is made: the folder is set-group-ID with the sharing's
+  // group, which a new entry takes, and the umask takes none of `mode`'s
+  // bits. Then no call gives it its group and bits.
+  bool inherits(const SpoolFolder& folder, const Sharing& sharing, mode_t mode);
   // Removes the hidden name of the file `fd`, if it was made with one.
   int dropHiddenName(int fd);
   // A new file for `entry`, complete with its sharing before it is named:
@@ -63,6 +70,7 @@ class PosixSpooling final : public Spooling {
   NameMapper& names_;
   DeviceHandles& devices_;
   std::set<int> hidden_;  // files made under a hidden name that still have it
+  std::optional<mode_t> mask_;  // the umask, once looked at
 };
 
 }  // namespace quild::platform

@@ -15,8 +15,6 @@ namespace quild::platform {
 
 namespace {
 
-// Made private; the caller gives it its sharing before it has a name.
-constexpr mode_t kMode = 0600;
 // A file made by its folder's path is for this user and its group, less the
 // umask, as any other file the program makes there.
 constexpr mode_t kPathMode = 0660;
@@ -89,9 +87,7 @@ int replaceByRename(const std::string& hidden, const std::string& path, FileId r
   return -1;
 }
 
-int createWithoutName(int folder, mode_t mode) { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode); }
-
-int createUnderHiddenName(int folder, const std::string& stem, mode_t mode) {
+int createUnderHiddenNameIn(int folder, const std::string& stem, mode_t mode) {
   // A name left by an earlier process of the same number is passed over.
   for (int attempt = 0; attempt < kHiddenTries; ++attempt) {
     const std::string name = stem + hiddenStem() + std::to_string(attempt);
@@ -104,16 +100,20 @@ int createUnderHiddenName(int folder, const std::string& stem, mode_t mode) {
 
 }  // namespace
 
-int createWithoutName(int folder) { return createWithoutName(folder, kMode); }
+int createWithoutName(int folder, unsigned mode) {
+  return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+}
 
-int createUnderHiddenName(int folder) { return createUnderHiddenName(folder, {}, kMode); }
+int createUnderHiddenName(int folder, unsigned mode) {
+  return createUnderHiddenNameIn(folder, {}, static_cast<mode_t>(mode));
+}
 
 int createWithoutName(const std::string& folder) {
   return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPathMode);
 }
 
 int createUnderHiddenName(const std::string& folder) {
-  return createUnderHiddenName(AT_FDCWD, folder + (folder.ends_with('/') ? "" : "/"), kPathMode);
+  return createUnderHiddenNameIn(AT_FDCWD, folder + (folder.ends_with('/') ? "" : "/"), kPathMode);
 }
 
 int linkUnnamed(int fd, int folder, std::string_view entry) {

@@ -14,10 +14,12 @@ namespace quild::platform {
 
 // A file without any name (O_TMPFILE), for reading and writing. EOPNOTSUPP
 // or EISDIR where the file system or the kernel has no such files.
-int createWithoutName(int folder);
+// Made private unless `mode` says otherwise (less the umask): the caller
+// gives it its sharing before it has a name.
+int createWithoutName(int folder, unsigned mode = 0600);
 // For those: a file under a hidden name of its own, ".quild-", the process
 // number, "-" and a count.
-int createUnderHiddenName(int folder);
+int createUnderHiddenName(int folder, unsigned mode = 0600);
 // Links the open file onto `entry` of `folder`, which must be free; its
 // hidden name, if it has one, is the caller's to remove.
 int linkUnnamed(int fd, int folder, std::string_view entry);

@@ -808,33 +808,40 @@ TEST_F(HatchingTest, AFileThatChangesWhileItIsReadIsRefused) {
 // group's read and write bits: binkd, another user of that group, reads and
 // marks it.
 TEST_F(HatchingTest, WhatIsMadeTakesTheOutboundsGroupAndItsBits) {
-  configure("AREA NEWFILES 2:250/2 2:250/2.1 1:104/36\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
-            "PASSWORD 1:104/36 ZONEONE\n");
-  const gid_t binkd = 65534;
-  ASSERT_EQ(::chown(tree.path("outb").c_str(), static_cast<uid_t>(-1), binkd), 0);
-  fs::permissions(tree.path("outb"), fs::perms(02770));
-  const mode_t before = ::umask(077);
-  ASSERT_EQ(hatch().status, 0);
-  ::umask(before);
-  int checked = 0;
-  for (const fs::path& folder : {tree.path("outb"), tree.path("outb.001")}) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      struct stat info {};
-      ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
-      const mode_t mode = info.st_mode & 07777;
-      const bool spooled =
-          entry.path().parent_path().parent_path().filename() == "quild-spool" && entry.is_regular_file();
-      if (spooled) continue;  // the download itself, linked
-      EXPECT_EQ(info.st_gid, binkd) << entry.path();
-      EXPECT_EQ(mode, entry.is_directory() ? 02770u : 0660u) << entry.path();
-      ++checked;
+  // Under 077 each file and folder is given them; under 007 they come with
+  // the set-group-ID outbound, as made.
+  for (const mode_t mask : {077, 007}) {
+    SCOPED_TRACE(mask);
+    Board board;
+    board.configure(
+        "AREA NEWFILES 2:250/2 2:250/2.1 1:104/36\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
+        "PASSWORD 1:104/36 ZONEONE\n");
+    const gid_t binkd = 65534;
+    ASSERT_EQ(::chown(board.tree.path("outb").c_str(), static_cast<uid_t>(-1), binkd), 0);
+    fs::permissions(board.tree.path("outb"), fs::perms(02770));
+    const mode_t before = ::umask(mask);
+    ASSERT_EQ(board.hatch().status, 0);
+    ::umask(before);
+    int checked = 0;
+    for (const fs::path& folder : {board.tree.path("outb"), board.tree.path("outb.001")}) {
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+        const mode_t mode = info.st_mode & 07777;
+        const bool spooled =
+            entry.path().parent_path().parent_path().filename() == "quild-spool" && entry.is_regular_file();
+        if (spooled) continue;  // the download itself, linked
+        EXPECT_EQ(info.st_gid, binkd) << entry.path();
+        EXPECT_EQ(mode, entry.is_directory() ? 02770u : 0660u) << entry.path();
+        ++checked;
+      }
     }
+    struct stat zone {};
+    ASSERT_EQ(::lstat(board.tree.path("outb.001").c_str(), &zone), 0);
+    EXPECT_EQ(zone.st_gid, binkd);
+    EXPECT_EQ(zone.st_mode & 07777, 02770u);
+    EXPECT_GE(checked, 12) << "TICs, the serial, flow files, the point folder, the spool's folders";
   }
-  struct stat zone {};
-  ASSERT_EQ(::lstat(tree.path("outb.001").c_str(), &zone), 0);
-  EXPECT_EQ(zone.st_gid, binkd);
-  EXPECT_EQ(zone.st_mode & 07777, 02770u);
-  EXPECT_GE(checked, 12) << "TICs, the serial, flow files, the point folder, the spool's folders";
 }
 
 // One sync of the disk once every TIC, spool and record is named, before
