@@ -164,7 +164,7 @@ int runHatch(const QueueRoles& host, platform::Terminal& terminal, const Program
   if (const auto* flush = std::get_if<FlushRequest>(&line)) return flushDeferred(host, terminal, start, *flush);
   if (const auto* check = std::get_if<CheckRequest>(&line)) {
     const bool well = checkSetUp(host.disk, host.handles, terminal, configName(start, check->config), check->area,
-                                 {start.user, start.creationMask, start.userId});
+                                 {start.user, start.userId});
     return well ? 0 : 1;
   }
   return hatchFile(host, terminal, start, std::get<HatchRequest>(line));

@@ -18,7 +18,6 @@ struct ProgramStart {
   std::string host;           // the host it runs on
   std::uint32_t userId = 0;   // the user it runs as
   std::string user;           // the same by name, for messages
-  unsigned creationMask = 0;  // its umask
 };
 
 // The whole run of quild-hatch: the exit status. A hatch first queues what

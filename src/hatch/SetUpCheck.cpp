@@ -26,12 +26,6 @@ std::string parentOf(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-std::string octal(unsigned mode) {
-  std::string text(4, '0');
-  for (int at = 3; at >= 0; --at, mode >>= 3) text[static_cast<std::size_t>(at)] = static_cast<char>('0' + (mode & 7));
-  return text;
-}
-
 // Whether members of the group `group` may read what `found` describes, and
 // enter it when it is a folder: by its group bits when it belongs to that
 // group, else by its others bits, as the system decides for them.
@@ -87,7 +81,6 @@ class SetUpCheck {
                        const std::string& forLink);
   void checkFlowFile(const Statement& outbound, const std::string& path, const std::string& forLink);
   void checkBusyFlag(const Statement& outbound, const std::string& path, const std::string& forLink);
-  void checkCreationMask();
 
   platform::Disk& disk_;
   platform::Handles& handles_;
@@ -124,7 +117,6 @@ bool SetUpCheck::run(const std::optional<std::string>& area) {
       }
     }
   }
-  checkCreationMask();
   return ok_;
 }
 
@@ -290,18 +282,6 @@ void SetUpCheck::checkBusyFlag(const Statement& outbound, const std::string& pat
   problemAt(outbound, "the busy flag " + path + forLink +
                           " is there, so the link's files will be deferred while it stays (remove it if no mailer "
                           "is in a session with the link)");
-}
-
-void SetUpCheck::checkCreationMask() {
-  const unsigned mask = user_.creationMask & 0777;
-  const std::string umask = "umask " + octal(mask) + ": the files it makes are " + octal(0660 & ~mask) +
-                            " and its folders " + octal(0770 & ~mask) + ", which group " + binkdGroupName_;
-  if (mask & 050) {
-    problem(umask + " may not read (run it with umask 007)");
-  } else if (mask & 020) {
-    warning("warning: " + umask +
-            " may not write: a binkd of another user cannot mark what it sent (run it with umask 007)");
-  }
 }
 
 }  // namespace

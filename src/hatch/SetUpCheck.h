@@ -10,11 +10,9 @@
 
 namespace quild::hatch {
 
-// Who the check runs as: the user it names in its messages, and the
-// permission bits taken from what a hatch would make (the umask).
+// Who the check runs as: the user it names in its messages.
 struct CheckedUser {
   std::string name;
-  unsigned creationMask = 0;
   std::uint32_t id = 0;
 };
 

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   return quild::hatch::runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
                                 {std::vector<std::string>(argv + 1, argv + argc), environment, platform::processId(),
                                  platform::processStartTime(), platform::hostName(), platform::processUserId(),
-                                 platform::processUserName(), platform::creationMask()});
+                                 platform::processUserName()});
 }

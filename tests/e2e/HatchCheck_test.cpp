@@ -195,14 +195,9 @@ TEST(HatchCheckTest, EachPlantedCauseIsOneLineAndNothingChanges) {
       {"a listing this user may not write",
        [](const CheckedBoard& b) { b.tree.write("dl/files.bbs", "OLD.ZIP  An old file\r\n"); },
        readOnly("dl/files.bbs"), cfg + ":3: FILES C:\\DL: the listing {root}/dl/files.bbs is not writable by user {user}"},
-      {"a umask that keeps binkd's group from reading", nothing, asRoot,
-       "umask 0077: the files it makes are 0600 and its folders 0700, which group {group} may not read (run it with "
-       "umask 007)",
-       1, kCheck, 077},
-      {"a umask that keeps binkd's group from writing", nothing, asRoot,
-       "warning: umask 0022: the files it makes are 0640 and its folders 0750, which group {group} may not write: a "
-       "binkd of another user cannot mark what it sent (run it with umask 007)",
-       0, kCheck, 022},
+      // What a hatch makes takes binkd's group's bits whatever the umask.
+      {"a umask that takes the group's read", nothing, asRoot, "", 0, kCheck, 077},
+      {"a umask that takes the group's write", nothing, asRoot, "", 0, kCheck, 022},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -123,7 +123,7 @@ struct Board {
     HatchRun run;
     run.status = runHatch({host.disk, host.handles, host.spooling, host.clock, host.signals}, host.terminal,
                           {arguments, environment, platform::processId(), platform::processStartTime(),
-                           platform::hostName(), platform::processUserId(), "bbs", 007});
+                           platform::hostName(), platform::processUserId(), "bbs"});
     run.out = host.output();
     run.err = host.errors();
     run.log = host.log();
