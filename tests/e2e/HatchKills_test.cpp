@@ -25,6 +25,14 @@ const std::vector<std::string> kFlush{"/cC:\\TICK\\HATCH.CFG", "--flush"};
 const std::vector<std::string> kLinks{"00fa0002.flo", "00fa0003.flo"};
 const std::string kGameBytes = "the game's bytes";
 const std::string kToolBytes = "the tool's bytes";
+// At most this many kills: every call of a plain build's run (some 450); a
+// sanitizer build's programs start so slowly that every call would take
+// minutes, so there the kills are spread over the run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKillPoints = 150;
+#else
+constexpr int kKillPoints = 1 << 20;
+#endif
 
 // What the outbound and the TIC folder hold once the runs are done.
 struct Queue {
@@ -116,7 +124,7 @@ class HatchKillTest : public ::testing::Test {
 std::string crcOf(const std::string& bytes) { return hatch::upperHex(fileecho::crc32(bytes), 8); }
 
 // SIGKILL as quild-hatch enters each of its system calls in turn, from its
-// first to its last, over a hatch of GAME.ZIP to two links: the next hatch,
+// first to its last (every n-th in a sanitizer build), over a hatch of GAME.ZIP to two links: the next hatch,
 // of another file, and a --flush then leave GAME.ZIP queued once for each
 // link or for none, with its own TIC and bytes; TOOL.ARJ queued once for
 // each, no link held by a flag the killed run left; nothing in the outbound
@@ -131,7 +139,8 @@ TEST_F(HatchKillTest, AHatchKilledAtAnyCallLeavesItsFileOwedToEveryLinkOrToNone)
   const std::string toolTic = "TIC TOOL.ARJ Crc " + crcOf(kToolBytes);
   int queuedEverywhere = 0;
   int queuedNowhere = 0;
-  for (int call = 1; call <= whole.calls; ++call) {
+  const int step = std::max(1, whole.calls / kKillPoints);
+  for (int call = 1; call <= whole.calls; call += step) {
     SCOPED_TRACE("killed as it entered its system call " + std::to_string(call) + " of " + std::to_string(whole.calls));
     fs::remove_all(tree.path("outb"));
     fs::remove_all(tree.path("tics"));

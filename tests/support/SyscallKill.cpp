@@ -42,6 +42,9 @@ KilledRun runKilledAtCall(const std::string& program, const std::vector<std::str
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> entries = environment;
+  // A sanitizer build's leak check cannot run in a traced process, and fails
+  // it: the untraced runs of the tests look for leaks.
+  entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   std::vector<char*> argv;
   std::vector<char*> envp;
   for (auto& word : words) argv.push_back(word.data());

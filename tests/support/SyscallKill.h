@@ -14,8 +14,8 @@ struct KilledRun {
   int exitCode = -1;    // else its status
 };
 
-// Runs a built program as runProgram does (in `folder`, with exactly
-// `environment`, its output thrown away), traced: as it enters its system
+// Runs a built program as runProgram does (in `folder`, with `environment`
+// and the sanitizer's leak check off, its output thrown away), traced: as it enters its system
 // call number `call` (from 1, exec included) it is killed with SIGKILL,
 // which nothing can catch or wait for, so the call never happens. With 0,
 // or a number past its last call, it runs to its end and the count says how
