@@ -23,7 +23,8 @@ struct FtnAddress {
 // ("@fidonet") or other text around it. Zones run from 1 to 32767 (zone 0 does
 // not exist, and the outbound's zone folders have room for four hex digits);
 // net, node and point from 0 to 65535, the range of the 16-bit fields that
-// mail packets keep them in.
+// mail packets keep them in. This is the form quild-hatch's configuration
+// takes; the other forms another system's TIC may use are parseTicAddress's.
 std::optional<FtnAddress> parseFtnAddress(std::string_view text);
 
 // "2:250/1" for a node (no ".0"), "2:250/1.5" for a point.

@@ -143,6 +143,10 @@ TEST(HatchConfigurationTest, FaultsNameTheLineAndWhatIsWrong) {
   } cases[] = {
       {"ADDRESS 2:250/1\nBOGUS 1\n", "2: unknown statement \"BOGUS\""},
       {"ADDRESS 2:250\n", "1: \"2:250\" is not an address (zone:net/node or zone:net/node.point)"},
+      {"ADDRESS 2:250/1@fidonet\n",
+       "1: \"2:250/1@fidonet\" is not an address (zone:net/node or zone:net/node.point)"},
+      {head + "AREA GAMES fidonet#2:250/2\n",
+       "4: \"fidonet#2:250/2\" is not an address (zone:net/node or zone:net/node.point)"},
       {"ADDRESS\n", "1: ADDRESS takes one address, this system's (such as 2:250/1)"},
       {"ADDRESS 2:250/1 2:250/9\n", "1: ADDRESS takes one address, this system's (such as 2:250/1)"},
       {head + "ADDRESS 2:250/1\n", "4: a second ADDRESS statement (the first is in line 1)"},
