@@ -105,6 +105,12 @@ Fault Reader::line(int number, std::string_view text) {
     return BadTic{"line " + std::to_string(number) + " is longer than " + std::to_string(kLongestTicLine) + " bytes"};
   }
   text.remove_prefix(blanksFrom(text, 0));
+  // A byte-order mark can only come before the first keyword; blanks may
+  // stand on either side of it.
+  while (tic.lines.empty() && text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+    text.remove_prefix(blanksFrom(text, 0));
+  }
   if (text.empty()) return std::nullopt;
   const std::size_t keywordEnd = wordEnd(text, 0);
   const std::string_view word = text.substr(0, keywordEnd);
@@ -245,7 +251,6 @@ std::variant<ReceivedTic, BadTic> readReceivedTic(std::string_view bytes) {
   if (bytes.size() > kLargestTic) {
     return BadTic{"the file has more than " + std::to_string(kLargestTic) + " bytes"};
   }
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   if (bytes.ends_with(kEndOfFile)) bytes.remove_suffix(1);
   Reader reader;
   int number = 0;

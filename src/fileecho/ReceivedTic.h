@@ -74,10 +74,11 @@ inline constexpr std::size_t kLargestTic = 256 * 1024;
 inline constexpr std::size_t kLongestTicLine = 1024;
 
 // Reads the bytes of one TIC file. Lines end in CR LF, LF or a lone CR (the
-// last one may have no end); a UTF-8 byte-order mark at the start and a DOS
-// end-of-file mark (1Ah) as the last byte are skipped; lines of nothing but
-// blanks and tabs are empty. A line is a keyword in any letter case, blanks
-// or tabs, its value; blanks and tabs before the keyword are dropped.
+// last one may have no end); a UTF-8 byte-order mark before the first
+// keyword and a DOS end-of-file mark (1Ah) as the last byte are skipped;
+// lines of nothing but blanks and tabs are empty. A line is a keyword in any
+// letter case, blanks or tabs, its value; blanks and tabs before the keyword
+// are dropped.
 //
 // The TIC is bad, with a reason that names the line, when it is larger than
 // kLargestTic or a line is longer than kLongestTicLine; when a value the

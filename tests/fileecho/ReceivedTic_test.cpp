@@ -139,6 +139,7 @@ TEST(ReceivedTicTest, LineEndsLetterCaseAndBlanksOfRealSenders) {
                                   joined({kExample.begin() + 7, kExample.end()}, "\n\r\n"),
        true},
       {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + joined(kExample), true},
+      {"byte-order mark after an empty line", "\r\n \xEF\xBB\xBF " + joined(kExample), true},
       {"DOS end-of-file mark", joined(kExample) + "\x1A", true},
       {"lower-case keywords", joined(lower), false},
       {"upper-case keywords", joined(upper), false},
