@@ -51,6 +51,18 @@ std::string reason(const std::string& bytes) {
   return "(accepted)";
 }
 
+// Path lines as "address[@domain] time [rest]", "-" for no time.
+std::vector<std::string> shown(const std::vector<PathLine>& path) {
+  std::vector<std::string> lines;
+  for (const auto& line : path) {
+    std::string text = formatFtnAddress(line.address.address);
+    if (!line.address.domain.empty()) text += '@' + line.address.domain;
+    text += ' ' + (line.time ? std::to_string(*line.time) : "-") + " [" + line.rest + ']';
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 // The lines the reader keeps, written back with CR LF.
 std::string keptText(const ReceivedTic& tic) {
   std::string text;
@@ -75,7 +87,7 @@ TEST(ReceivedTicTest, EveryValueOfTheExample) {
   EXPECT_FALSE(tic.magic);
   EXPECT_FALSE(tic.replaces);
   EXPECT_EQ(tic.crc, 0xCBF43926u);
-  EXPECT_EQ(tic.path, (std::vector<PathLine>{{{{2, 250, 1, 0}, ""}, 1766526600, "Tue Dec 23 21:50:00 2025 UTC"}}));
+  EXPECT_EQ(shown(tic.path), (std::vector<std::string>{"2:250/1 1766526600 [Tue Dec 23 21:50:00 2025 UTC]"}));
   EXPECT_EQ(tic.seenby, (std::vector<TicAddress>{{{2, 250, 1, 0}, ""}, {{2, 250, 2, 0}, ""}}));
   EXPECT_EQ(tic.password, "SECRET");
   ASSERT_EQ(tic.lines.size(), kExample.size());
@@ -188,8 +200,8 @@ TEST(ReceivedTicTest, EveryLineKeepsItsPlaceAndOtherKeywordsTheirBytes) {
   EXPECT_FALSE(tic.lines[11].blank());
   EXPECT_EQ(tic.desc, (std::vector<std::string>{"First part", "second part"}));
   EXPECT_EQ(tic.ldesc, (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_EQ(tic.path, (std::vector<PathLine>{{{{2, 250, 3, 0}, ""}, 1766520000, "Tue Dec 23 20:00:00 2025 UTC"},
-                                              {{{2, 250, 1, 0}, ""}, 1766526600, ""}}));
+  EXPECT_EQ(shown(tic.path), (std::vector<std::string>{"2:250/3 1766520000 [Tue Dec 23 20:00:00 2025 UTC]",
+                                                        "2:250/1 1766526600 []"}));
   EXPECT_EQ(good(keptText(tic)), tic);
 }
 
@@ -216,8 +228,8 @@ TEST(ReceivedTicTest, AddressesInEveryFormTheStandardsAllow) {
   }));
   EXPECT_EQ(tic.origin, (TicAddress{{2, 250, 1, 5}, "fidonet"}));
   EXPECT_EQ(tic.from, (TicAddress{{2, 250, 1, 0}, "fidonet"}));
-  EXPECT_EQ(tic.path, (std::vector<PathLine>{{{{2, 250, 1, 5}, "fidonet"}, 1766526600, ""},
-                                              {{{2, 250, 1, 0}, "fidonet"}, 1766526601, "via somewhere"}}));
+  EXPECT_EQ(shown(tic.path),
+            (std::vector<std::string>{"2:250/1.5@fidonet 1766526600 []", "2:250/1@fidonet 1766526601 [via somewhere]"}));
   EXPECT_EQ(tic.seenby, (std::vector<TicAddress>{{{2, 250, 1, 5}, "fidonet"},
                                                   {{2, 250, 2, 0}, ""},
                                                   {{2, 250, 3, 1}, "fidonet"},
@@ -228,8 +240,7 @@ TEST(ReceivedTicTest, TimesInOtherFormsAreKeptAsText) {
   const ReceivedTic tic = good(joined({"Date 4B0E88C0", "Path 2:250/1 4B0E88C0 Tick", "Path 2:250/2"}));
   EXPECT_FALSE(tic.date);
   EXPECT_EQ(tic.lines[0].text, "Date 4B0E88C0");
-  EXPECT_EQ(tic.path, (std::vector<PathLine>{{{{2, 250, 1, 0}, ""}, std::nullopt, "4B0E88C0 Tick"},
-                                              {{{2, 250, 2, 0}, ""}, std::nullopt, ""}}));
+  EXPECT_EQ(shown(tic.path), (std::vector<std::string>{"2:250/1 - [4B0E88C0 Tick]", "2:250/2 - []"}));
   EXPECT_FALSE(good("Date 99999999999999999999\r\n").date);
 }
 
