@@ -106,8 +106,8 @@ void checkLines(const ReceivedTic& tic, std::string_view bytes) {
 }
 
 void checkValues(const ReceivedTic& tic) {
-  promise(!tic.area || (!tic.area->empty() && !holdsControl(*tic.area) &&
-                        tic.area->find_first_of(" \t") == std::string::npos),
+  promise(!tic.area ||
+              (!tic.area->empty() && !holdsControl(*tic.area) && tic.area->find_first_of(" \t") == std::string::npos),
           "an Area tag is one word without control codes");
   for (const auto* name : {&tic.file, &tic.longName, &tic.magic, &tic.replaces, &tic.password}) {
     promise(!*name || (!(*name)->empty() && !holdsControl(**name)), "a name has no control code");
@@ -132,7 +132,8 @@ void checkChecks(const ReceivedTic& tic) {
                 !tic.seenby.empty() && tic.password,
             "a TIC that passes has every required keyword");
     promise(platform::isPlainName(*tic.file), "a TIC that passes names a plain 8.3 file");
-    promise(std::none_of(tic.path.begin(), tic.path.end(), [&](const PathLine& line) { return line.address.address == self; }),
+    promise(std::none_of(tic.path.begin(), tic.path.end(),
+                         [&](const PathLine& line) { return line.address.address == self; }),
             "a TIC that passes has not been here");
   }
   if (!tic.path.empty()) {

@@ -60,8 +60,8 @@ struct ReceivedTic {
   std::optional<std::string> magic;     // no control code
   std::optional<std::string> replaces;  // no control code; wildcards as they came
   std::optional<std::uint32_t> crc;
-  std::vector<PathLine> path;       // in order
-  std::vector<TicAddress> seenby;  // in order, one or more from each line
+  std::vector<PathLine> path;           // in order
+  std::vector<TicAddress> seenby;       // in order, one or more from each line
   std::optional<std::string> password;  // Pw, no control code
 
   friend bool operator==(const ReceivedTic&, const ReceivedTic&) = default;

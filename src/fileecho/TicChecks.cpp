@@ -31,10 +31,10 @@ BadTic missing(const ReceivedTic& tic, TicKeyword keyword) {
 
 std::optional<BadTic> firstMissing(const ReceivedTic& tic) {
   const std::pair<TicKeyword, bool> required[] = {
-      {TicKeyword::Area, given(tic.area)},       {TicKeyword::File, given(tic.file)},
-      {TicKeyword::Crc, given(tic.crc)},         {TicKeyword::Origin, given(tic.origin)},
-      {TicKeyword::From, given(tic.from)},       {TicKeyword::Created, given(tic.created)},
-      {TicKeyword::Path, given(tic.path)},       {TicKeyword::Seenby, given(tic.seenby)},
+      {TicKeyword::Area, given(tic.area)},   {TicKeyword::File, given(tic.file)},
+      {TicKeyword::Crc, given(tic.crc)},     {TicKeyword::Origin, given(tic.origin)},
+      {TicKeyword::From, given(tic.from)},   {TicKeyword::Created, given(tic.created)},
+      {TicKeyword::Path, given(tic.path)},   {TicKeyword::Seenby, given(tic.seenby)},
       {TicKeyword::Pw, given(tic.password)},
   };
   for (const auto& [keyword, present] : required) {

@@ -147,8 +147,9 @@ TEST(ReceivedTicTest, LineEndsLetterCaseAndBlanksOfRealSenders) {
       {"no end after the last line", joined(kExample).substr(0, joined(kExample).size() - 2), true},
       {"ends mixed", "Area TESTFILE\nOrigin 2:250/1\rFrom 2:250/1\r\n" + joined({kExample.begin() + 3, kExample.end()}),
        true},
-      {"empty lines between", "\r\n" + joined({kExample.begin(), kExample.begin() + 7}, "\r\n\r\n") + " \t\n\r" +
-                                  joined({kExample.begin() + 7, kExample.end()}, "\n\r\n"),
+      {"empty lines between",
+       "\r\n" + joined({kExample.begin(), kExample.begin() + 7}, "\r\n\r\n") + " \t\n\r" +
+           joined({kExample.begin() + 7, kExample.end()}, "\n\r\n"),
        true},
       {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + joined(kExample), true},
       {"byte-order mark after an empty line", "\r\n \xEF\xBB\xBF " + joined(kExample), true},
@@ -200,8 +201,8 @@ TEST(ReceivedTicTest, EveryLineKeepsItsPlaceAndOtherKeywordsTheirBytes) {
   EXPECT_FALSE(tic.lines[11].blank());
   EXPECT_EQ(tic.desc, (std::vector<std::string>{"First part", "second part"}));
   EXPECT_EQ(tic.ldesc, (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_EQ(shown(tic.path), (std::vector<std::string>{"2:250/3 1766520000 [Tue Dec 23 20:00:00 2025 UTC]",
-                                                        "2:250/1 1766526600 []"}));
+  EXPECT_EQ(shown(tic.path),
+            (std::vector<std::string>{"2:250/3 1766520000 [Tue Dec 23 20:00:00 2025 UTC]", "2:250/1 1766526600 []"}));
   EXPECT_EQ(good(keptText(tic)), tic);
 }
 
@@ -228,12 +229,12 @@ TEST(ReceivedTicTest, AddressesInEveryFormTheStandardsAllow) {
   }));
   EXPECT_EQ(tic.origin, (TicAddress{{2, 250, 1, 5}, "fidonet"}));
   EXPECT_EQ(tic.from, (TicAddress{{2, 250, 1, 0}, "fidonet"}));
-  EXPECT_EQ(shown(tic.path),
-            (std::vector<std::string>{"2:250/1.5@fidonet 1766526600 []", "2:250/1@fidonet 1766526601 [via somewhere]"}));
+  EXPECT_EQ(shown(tic.path), (std::vector<std::string>{"2:250/1.5@fidonet 1766526600 []",
+                                                       "2:250/1@fidonet 1766526601 [via somewhere]"}));
   EXPECT_EQ(tic.seenby, (std::vector<TicAddress>{{{2, 250, 1, 5}, "fidonet"},
-                                                  {{2, 250, 2, 0}, ""},
-                                                  {{2, 250, 3, 1}, "fidonet"},
-                                                  {{2, 250, 4, 0}, "fidonet"}}));
+                                                 {{2, 250, 2, 0}, ""},
+                                                 {{2, 250, 3, 1}, "fidonet"},
+                                                 {{2, 250, 4, 0}, "fidonet"}}));
 }
 
 TEST(ReceivedTicTest, TimesInOtherFormsAreKeptAsText) {
@@ -260,8 +261,8 @@ TEST(ReceivedTicTest, KnownKeywordsWithoutAValueAreNotedAndGiveNone) {
 }
 
 TEST(ReceivedTicTest, AKeywordOfOneValueMayComeAgainOnlyWithTheSameValue) {
-  const ReceivedTic tic = good(joined({"Area GAMES", "Lfile Game.zip", "area GAMES", "Fullname Game.zip", "Crc 0000ABCD",
-                                       "Crc 0000abcd", "From 2:250/1", "From 2:250/1.0 PW"}));
+  const ReceivedTic tic = good(joined({"Area GAMES", "Lfile Game.zip", "area GAMES", "Fullname Game.zip",
+                                       "Crc 0000ABCD", "Crc 0000abcd", "From 2:250/1", "From 2:250/1.0 PW"}));
   EXPECT_EQ(tic.area, "GAMES");
   EXPECT_EQ(tic.longName, "Game.zip");
   EXPECT_EQ(tic.crc, 0xABCDu);

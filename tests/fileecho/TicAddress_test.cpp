@@ -28,11 +28,27 @@ TEST(TicAddressTest, EveryFormAFileForwarderMustUnderstand) {
 }
 
 TEST(TicAddressTest, MalformedAddressesAndDomainsAreRejected) {
-  for (const char* text :
-       {"", "@fidonet", "2:250/1@", "#2:250/1", "fidonet#", "2:250/1@fido net", "2:250/1@fido/net",
-        "fidonet#2:250/1@fidonet", "a#b#2:250/1", "2:250/1@a@b", "2:250/1@fido\tnet", "fido:net#2:250/1",
-        "2:250@fidonet", "0:250/1@fidonet", "2:250/1.65536@fidonet", "2:250/1 @fidonet", "fidonet# 2:250/1",
-        "250/1", "2:250/1 x", "2:250/1@fidonet\x01", "zone#1:1/1.x"}) {
+  for (const char* text : {"",
+                           "@fidonet",
+                           "2:250/1@",
+                           "#2:250/1",
+                           "fidonet#",
+                           "2:250/1@fido net",
+                           "2:250/1@fido/net",
+                           "fidonet#2:250/1@fidonet",
+                           "a#b#2:250/1",
+                           "2:250/1@a@b",
+                           "2:250/1@fido\tnet",
+                           "fido:net#2:250/1",
+                           "2:250@fidonet",
+                           "0:250/1@fidonet",
+                           "2:250/1.65536@fidonet",
+                           "2:250/1 @fidonet",
+                           "fidonet# 2:250/1",
+                           "250/1",
+                           "2:250/1 x",
+                           "2:250/1@fidonet\x01",
+                           "zone#1:1/1.x"}) {
     EXPECT_FALSE(parseTicAddress(text)) << '"' << text << '"';
   }
 }

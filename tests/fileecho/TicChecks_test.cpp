@@ -12,18 +12,10 @@ constexpr FtnAddress kSelf{2, 250, 2, 0};
 
 // What 2:250/1 sends this system, 2:250/2.
 const std::vector<std::string> kSent = {
-    "Area TESTFILE",
-    "Origin 2:250/1",
-    "From 2:250/1",
-    "File TEST.TXT",
-    "Size 9",
-    "Desc CRC test vector",
-    "Created by hatch 1.0",
-    "Crc CBF43926",
-    "Path 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC",
-    "Seenby 2:250/1",
-    "Seenby 2:250/2",
-    "Pw SECRET",
+    "Area TESTFILE",        "Origin 2:250/1", "From 2:250/1",
+    "File TEST.TXT",        "Size 9",         "Desc CRC test vector",
+    "Created by hatch 1.0", "Crc CBF43926",   "Path 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC",
+    "Seenby 2:250/1",       "Seenby 2:250/2", "Pw SECRET",
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -57,8 +49,8 @@ TEST(TicChecksTest, EachRequiredKeywordMissingOrEmptyInTurn) {
   const struct {
     std::size_t line;
     const char* keyword;
-  } required[] = {{0, "Area"}, {3, "File"}, {7, "Crc"}, {1, "Origin"}, {2, "From"}, {6, "Created"}, {8, "Path"},
-                  {11, "Pw"}};
+  } required[] = {{0, "Area"}, {3, "File"},    {7, "Crc"},  {1, "Origin"},
+                  {2, "From"}, {6, "Created"}, {8, "Path"}, {11, "Pw"}};
   for (const auto& r : required) {
     std::vector<std::string> without = kSent;
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(r.line));
