@@ -1,5 +1,6 @@
 #include "hatch/Configuration.h"
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <utility>
@@ -52,6 +53,10 @@ class Reader {
   Fault password(int line, Words words);
   Fault flavour(int line, Words words);
   Fault toLine(int line, Words words);
+  Fault areaFolder(int line, Words words);
+  Fault honourReplaces(int line, Words words);
+  Fault missingFileHours(int line, Words words);
+  void needsArea(int line, std::string_view keyword, const std::string& tag);
   void later(int line, std::function<Fault()> check) { checks_.emplace_back(line, std::move(check)); }
   Fault link(const FtnAddress& address, std::string_view keyword) const;
 
@@ -60,10 +65,13 @@ class Reader {
   std::string outbound_;
   std::string tics_;
   std::string files_;
+  std::string inbound_, nonsecureInbound_, bad_;
   std::optional<std::string> listing_ = "FILES.BBS";
   std::optional<int> addressLine_, outboundLine_, filesLine_, ticsLine_, listingLine_;
+  std::optional<int> inboundLine_, nonsecureInboundLine_, badLine_, missingFileHoursLine_;
   std::map<std::string, int> areaLines_;  // by upper-case tag
   std::map<std::string, int> areaDescriptionLines_;
+  std::map<std::string, int> areaFolderLines_, honourReplacesLines_;
   std::map<FtnAddress, int> passwordLines_, flavourLines_, toLineLines_;
   std::vector<std::pair<int, std::function<Fault()>>> checks_;
 };
@@ -94,6 +102,14 @@ Fault Reader::statement(int line, Words words) {
   if (keyword == "PASSWORD") return password(line, rest);
   if (keyword == "FLAVOUR") return flavour(line, rest);
   if (keyword == "TOLINE") return toLine(line, rest);
+  if (keyword == "INBOUND") return folder(line, "INBOUND", rest, inboundLine_, inbound_);
+  if (keyword == "INBOUND-NONSECURE") {
+    return folder(line, "INBOUND-NONSECURE", rest, nonsecureInboundLine_, nonsecureInbound_);
+  }
+  if (keyword == "BAD") return folder(line, "BAD", rest, badLine_, bad_);
+  if (keyword == "AREA-FOLDER") return areaFolder(line, rest);
+  if (keyword == "HONOUR-REPLACES") return honourReplaces(line, rest);
+  if (keyword == "MISSING-FILE-HOURS") return missingFileHours(line, rest);
   return "unknown statement " + quoted(words[0]);
 }
 
@@ -231,6 +247,49 @@ Fault Reader::toLine(int line, Words words) {
   return std::nullopt;
 }
 
+void Reader::needsArea(int line, std::string_view keyword, const std::string& tag) {
+  later(line, [this, keyword, tag]() -> Fault {
+    if (config_.area(tag)) return std::nullopt;
+    return std::string(keyword) + " for " + tag + ", which no AREA statement defines";
+  });
+}
+
+Fault Reader::areaFolder(int line, Words words) {
+  if (words.size() != 2) return "AREA-FOLDER takes an area tag and one folder name";
+  const std::string tag(words[0]);
+  const std::string upper = platform::dosUpperCase(tag);
+  if (auto fault = onceFor(areaFolderLines_, upper, line, "AREA-FOLDER for " + tag)) return fault;
+  config_.areaFolders[upper] = std::string(words[1]);
+  needsArea(line, "AREA-FOLDER", tag);
+  return std::nullopt;
+}
+
+Fault Reader::honourReplaces(int line, Words words) {
+  if (words.empty()) return "HONOUR-REPLACES takes the tags of the areas whose Replaces lines are followed";
+  for (const auto word : words) {
+    const std::string tag(word);
+    const std::string upper = platform::dosUpperCase(tag);
+    if (auto fault = onceFor(honourReplacesLines_, upper, line, "HONOUR-REPLACES for " + tag)) return fault;
+    config_.honourReplaces.insert(upper);
+    needsArea(line, "HONOUR-REPLACES", tag);
+  }
+  return std::nullopt;
+}
+
+Fault Reader::missingFileHours(int line, Words words) {
+  constexpr int kMostHours = 24 * 365;
+  const bool digits = words.size() == 1 && !words[0].empty() && words[0].size() <= 4 &&
+                      words[0].find_first_not_of("0123456789") == std::string_view::npos;
+  const int hours = digits ? std::stoi(std::string(words[0])) : 0;
+  if (hours < 1 || hours > kMostHours) {
+    return "MISSING-FILE-HOURS takes the hours (1 to " + std::to_string(kMostHours) +
+           ") a TIC waits for its file before it is bad";
+  }
+  if (auto fault = once(missingFileHoursLine_, line, "MISSING-FILE-HOURS statement")) return fault;
+  config_.missingFileHours = hours;
+  return std::nullopt;
+}
+
 std::variant<Configuration, ConfigurationError> Reader::finish() {
   const std::string file(fileName_);
   if (!addressLine_) return ConfigurationError{file + ": no ADDRESS statement (this system's address)"};
@@ -242,6 +301,23 @@ std::variant<Configuration, ConfigurationError> Reader::finish() {
   config_.outboundLine = *outboundLine_;
   config_.filesLine = filesLine_.value_or(0);
   config_.ticsLine = ticsLine_.value_or(0);
+  if (inboundLine_) config_.inbound = inbound_;
+  if (nonsecureInboundLine_) config_.nonsecureInbound = nonsecureInbound_;
+  if (badLine_) config_.bad = bad_;
+  config_.inboundLine = inboundLine_.value_or(0);
+  config_.nonsecureInboundLine = nonsecureInboundLine_.value_or(0);
+  config_.badLine = badLine_.value_or(0);
+  if (inboundLine_ && nonsecureInboundLine_) {
+    // In line order with the other checks at the end.
+    const int line = *nonsecureInboundLine_;
+    const auto place = std::upper_bound(checks_.begin(), checks_.end(), line,
+                                        [](int each, const auto& check) { return each < check.first; });
+    checks_.emplace(place, line, [this]() -> Fault {
+      if (inbound_ != nonsecureInbound_) return std::nullopt;
+      return "INBOUND-NONSECURE names INBOUND's folder, where a TIC from a session without a password "
+             "would pass for one from a link that has one";
+    });
+  }
   for (const auto& area : config_.areas) {
     for (const auto& link : area.links) config_.links.try_emplace(link);
   }
@@ -252,6 +328,16 @@ std::variant<Configuration, ConfigurationError> Reader::finish() {
 }
 
 }  // namespace
+
+std::optional<std::string> Configuration::areaFolder(std::string_view tag) const {
+  const auto found = areaFolders.find(platform::dosUpperCase(tag));
+  if (found == areaFolders.end()) return std::nullopt;
+  return found->second;
+}
+
+bool Configuration::honoursReplaces(std::string_view tag) const {
+  return honourReplaces.contains(platform::dosUpperCase(tag));
+}
 
 const Area* Configuration::area(std::string_view tag) const {
   for (const auto& area : areas) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,17 +41,31 @@ struct Configuration {
   std::optional<std::string> listing = "FILES.BBS";
   std::vector<Area> areas;
   std::map<FtnAddress, LinkSettings> links;  // every link of every area
+  // What quild-tick reads; quild-hatch takes no notice of it.
+  std::optional<std::string> inbound;           // the mailer's inbound for links with a password
+  std::optional<std::string> nonsecureInbound;  // the one for sessions without a password
+  std::optional<std::string> bad;               // where TICs that fail a check go, with their files
+  std::map<std::string, std::string> areaFolders;  // by upper-case tag: where the area's files are filed
+  std::set<std::string> honourReplaces;            // upper-case tags whose Replaces lines are followed
+  int missingFileHours = 24;  // how long a TIC waits for its file before it is bad
   // The lines of the statements that name the folders, so that a message can
   // say which one to mend; 0 for one that is not written.
   int outboundLine = 0;
   int filesLine = 0;
   int ticsLine = 0;
+  int inboundLine = 0;
+  int nonsecureInboundLine = 0;
+  int badLine = 0;
   // What is not wrong enough to refuse, one message each, as a configuration
   // error names the file and the line, "warning:" after them.
   std::vector<std::string> warnings;
 
   // The area whose tag is `tag` regardless of letter case; null when none is.
   const Area* area(std::string_view tag) const;
+  // The folder where the area `tag`'s files are filed; nothing for an area
+  // that is only passed on.
+  std::optional<std::string> areaFolder(std::string_view tag) const;
+  bool honoursReplaces(std::string_view tag) const;
 };
 
 struct ConfigurationError {
@@ -70,6 +85,12 @@ struct ConfigurationError {
 //   PASSWORD link secret              once a link, required for every link
 //   FLAVOUR link normal|crash|hold|direct|immediate   once a link
 //   TOLINE link...                    once a link
+//   INBOUND folder                    once at most
+//   INBOUND-NONSECURE folder          once at most, not INBOUND's folder
+//   BAD folder                        once at most
+//   AREA-FOLDER tag folder            once a tag
+//   HONOUR-REPLACES tag...            once a tag
+//   MISSING-FILE-HOURS hours          once at most, 1 to 8760; 24 without it
 // Keywords, flavours and NONE are taken in any letter case, area tags are
 // compared regardless of it. Blank lines and lines whose first word begins
 // with "#" or ";" are comments. Statements may come in any order. Anything
@@ -77,8 +98,8 @@ struct ConfigurationError {
 // second statement for what may be said once, a second AREA for a tag (in
 // any case), an AREA without links or listing a link twice or this system
 // itself, a link without a PASSWORD (receiving systems refuse its TIC
-// files), and an AREADESC, PASSWORD, FLAVOUR or TOLINE for a tag or address
-// that no AREA names. Values that would make a TIC line too long are errors
+// files), and an AREADESC, PASSWORD, FLAVOUR, TOLINE, AREA-FOLDER or
+// HONOUR-REPLACES for a tag or address that no AREA names. Values that would make a TIC line too long are errors
 // as well. A password shorter than five characters is a warning.
 std::variant<Configuration, ConfigurationError> parseConfiguration(std::string_view fileName,
                                                                    std::string_view bytes);

@@ -229,5 +229,66 @@ TEST(HatchConfigurationTest, TheFirstFaultInLineOrderIsTheOneReported) {
   EXPECT_EQ(error("AREA A 2:250/2\n"), "/etc/quild/hatch.cfg: no ADDRESS statement (this system's address)");
 }
 
+// What quild-tick reads from the same file; quild-hatch reads past it.
+TEST(HatchConfigurationTest, TheReceivingStatements) {
+  const auto config = read(
+      "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2\nAREA Games 2:250/2\nPASSWORD 2:250/2 SECRET\n"
+      "inbound /var/spool/ftn/inb\nINBOUND-NONSECURE /var/spool/ftn/unsecure\nBAD D:\\BAD\n"
+      "AREA-FOLDER newfiles /srv/bbs/new\nAREA-FOLDER GAMES D:\\GAMES\nHONOUR-REPLACES games\n"
+      "Missing-File-Hours 48\n");
+  EXPECT_EQ(config.inbound, "/var/spool/ftn/inb");
+  EXPECT_EQ(config.nonsecureInbound, "/var/spool/ftn/unsecure");
+  EXPECT_EQ(config.bad, "D:\\BAD");
+  EXPECT_EQ(config.inboundLine, 6);
+  EXPECT_EQ(config.badLine, 8);
+  EXPECT_EQ(config.areaFolder("NewFiles"), "/srv/bbs/new");
+  EXPECT_EQ(config.areaFolder("Games"), "D:\\GAMES");
+  EXPECT_TRUE(config.honoursReplaces("GAMES"));
+  EXPECT_FALSE(config.honoursReplaces("NEWFILES"));
+  EXPECT_EQ(config.missingFileHours, 48);
+
+  const auto plain = read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nPASSWORD 2:250/2 SECRET\n");
+  EXPECT_EQ(plain.inbound, std::nullopt);
+  EXPECT_EQ(plain.nonsecureInbound, std::nullopt);
+  EXPECT_EQ(plain.bad, std::nullopt);
+  EXPECT_EQ(plain.areaFolder("A"), std::nullopt) << "an area without a folder is only passed on";
+  EXPECT_EQ(plain.missingFileHours, 24);
+}
+
+TEST(HatchConfigurationTest, FaultsOfTheReceivingStatements) {
+  const std::string head = "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2\nPASSWORD 2:250/2 SECRET\n";
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"INBOUND /i\nINBOUND /j\n", "6: a second INBOUND statement (the first is in line 5)"},
+      {"INBOUND\n", "5: INBOUND takes one folder name"},
+      {"INBOUND-NONSECURE /a /b\n", "5: INBOUND-NONSECURE takes one folder name"},
+      {"BAD /b\nbad /c\n", "6: a second BAD statement (the first is in line 5)"},
+      {"INBOUND-NONSECURE /in\nINBOUND /in\n",
+       "5: INBOUND-NONSECURE names INBOUND's folder, where a TIC from a session without a password would pass "
+       "for one from a link that has one"},
+      {"AREA-FOLDER NEWFILES\n", "5: AREA-FOLDER takes an area tag and one folder name"},
+      {"AREA-FOLDER NEWFILES /a\nAREA-FOLDER newfiles /b\n",
+       "6: a second AREA-FOLDER for newfiles (the first is in line 5)"},
+      {"AREA-FOLDER GAMES /g\n", "5: AREA-FOLDER for GAMES, which no AREA statement defines"},
+      {"HONOUR-REPLACES\n", "5: HONOUR-REPLACES takes the tags of the areas whose Replaces lines are followed"},
+      {"HONOUR-REPLACES NEWFILES newfiles\n", "5: a second HONOUR-REPLACES for newfiles (the first is in line 5)"},
+      {"HONOUR-REPLACES NEWFILES GAMES\n", "5: HONOUR-REPLACES for GAMES, which no AREA statement defines"},
+      {"MISSING-FILE-HOURS 0\n", "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+      {"MISSING-FILE-HOURS 8761\n", "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+      {"MISSING-FILE-HOURS -3\n", "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+      {"MISSING-FILE-HOURS 2 days\n", "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+      {"MISSING-FILE-HOURS 2\nMISSING-FILE-HOURS 3\n", "6: a second MISSING-FILE-HOURS statement (the first is in line 5)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error(head + c.text), std::string("/etc/quild/hatch.cfg:") + c.message) << c.text;
+  }
+  EXPECT_EQ(error(head + "INBOUND-NONSECURE /in\nAREA-FOLDER GAMES /g\nINBOUND /in\n"),
+            "/etc/quild/hatch.cfg:5: INBOUND-NONSECURE names INBOUND's folder, where a TIC from a session without "
+            "a password would pass for one from a link that has one")
+      << "in line order with the other faults found at the end";
+}
+
 }  // namespace
 }  // namespace quild::hatch
