@@ -1,0 +1,15 @@
+#pragma once
+
+#include "hatch/QueueRoles.h"
+#include "platform/Folders.h"
+
+namespace quild::tick {
+
+// The roles of the host a toss asks for: those of queueing a file for a
+// link, and the folders that links write into, known by descriptor.
+struct TickRoles {
+  hatch::QueueRoles queue;
+  platform::Folders& folders;
+};
+
+}  // namespace quild::tick

@@ -1,0 +1,171 @@
+#include "tick/Toss.h"
+
+#include <optional>
+
+#include "fileecho/ReceivedTic.h"
+#include "hatch/Reasons.h"
+#include "hatch/UtcDate.h"
+#include "hatch/WholeFile.h"
+#include "platform/DosNames.h"
+#include "tick/ArrivedFile.h"
+#include "tick/BadFolder.h"
+#include "tick/Filing.h"
+
+namespace quild::tick {
+
+using fileecho::ReceivedTic;
+using hatch::Problem;
+using platform::DosError;
+
+namespace {
+
+constexpr std::int64_t kSecondsAnHour = 3600;
+
+// The entries of the inbound that a TIC's reasons name, open: closed when
+// it goes.
+class Opened {
+ public:
+  Opened(TickRoles& host, OpenEntry entry) : host_(host), entry_(std::move(entry)) {}
+  ~Opened() { host_.queue.handles.close(entry_.file.handle); }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  const OpenEntry& operator*() const { return entry_; }
+  const OpenEntry* operator->() const { return &entry_; }
+
+ private:
+  TickRoles& host_;
+  OpenEntry entry_;
+};
+
+// What a TIC's log line begins with.
+std::string heading(std::int64_t now, const ReceivedTic* tic, const std::string& ticName) {
+  const std::string area = tic && tic->area ? *tic->area : "?";
+  const std::string file = tic && tic->file ? *tic->file : ticName;
+  const std::string from = tic && tic->from ? formatFtnAddress(tic->from->address) : "?";
+  return hatch::logDateText(now) + ' ' + area + ' ' + file + " from " + from + ": ";
+}
+
+}  // namespace
+
+Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string& ticName) {
+  const auto problem = [&](const std::string& text) {
+    terminal.writeError("quild-tick: " + inbound.path + "/" + ticName + ": " + text + "\n");
+    return Outcome::Problem;
+  };
+  platform::OpenResult opened = host.folders.openEntry(inbound.handle, ticName);
+  if (opened.error == DosError::FileNotFound) return Outcome::Done;  // taken meanwhile
+  if (opened.error == DosError::AccessDenied &&
+      host.folders.entryKind(inbound.handle, ticName) != platform::FileKind::File) {
+    terminal.writeOutput(heading(now, nullptr, ticName) + "bad: " + fileecho::quotedValue(ticName) +
+                         " is no ordinary file, and stays in the inbound untouched\n");
+    return Outcome::Bad;
+  }
+  if (opened.error != DosError::None) return problem("cannot read it (" + hatch::reasonText(opened.error) + ")");
+  const Opened ticEntry(host, {ticName, opened});
+  const hatch::WholeFile bytes = hatch::readOpenFile(host.queue.handles, opened, fileecho::kLargestTic);
+  if (bytes.error != DosError::None) return problem("cannot read it (" + hatch::reasonText(bytes.error) + ")");
+
+  const auto read = fileecho::readReceivedTic(bytes.bytes);
+  const ReceivedTic* tic = std::get_if<ReceivedTic>(&read);
+  const std::string head = heading(now, tic, ticName);
+  // The TIC, with the file of its name when it is there, to the bad folder.
+  const auto bad = [&](const std::string& reason, const std::optional<OpenEntry>& file) {
+    if (dryRun) {
+      terminal.writeOutput(head + "bad: " + reason + " (a dry run: left where it is)\n");
+      return Outcome::Bad;
+    }
+    if (auto moved = moveToBad(host, inbound.handle, folders.bad.handle, *ticEntry, file, reason)) {
+      problem(moved->text);
+    }
+    terminal.writeOutput(head + "bad: " + reason + "\n");
+    return Outcome::Bad;
+  };
+  const auto badWithFile = [&](const std::string& reason, const std::optional<std::string>& entry) {
+    if (!entry) return bad(reason, std::nullopt);
+    platform::OpenResult file = host.folders.openEntry(inbound.handle, *entry);
+    if (file.error == DosError::FileNotFound ||
+        (file.error == DosError::AccessDenied &&
+         host.folders.entryKind(inbound.handle, *entry) != platform::FileKind::File)) {
+      return bad(reason, std::nullopt);  // what is no ordinary file stays
+    }
+    if (file.error != DosError::None) {
+      return problem("bad (" + reason + "), but " + *entry + " cannot be read (" + hatch::reasonText(file.error) +
+                     "), so both stay");
+    }
+    const Opened fileEntry(host, {*entry, file});
+    return bad(reason, *fileEntry);
+  };
+  if (!tic) return bad(std::get<fileecho::BadTic>(read).reason, std::nullopt);
+  if (auto refused = acceptTic(*tic, config, kind)) return badWithFile(refused->reason, *tic->file);
+
+  const platform::FolderNames names = host.folders.list(inbound.handle);
+  if (names.error != DosError::None) return problem("cannot list the inbound (" + hatch::reasonText(names.error) + ")");
+  const Arrival arrival = findArrival(host.folders, host.queue.handles, inbound.handle, names.names, *tic);
+  if (const auto* wrong = std::get_if<WrongArrival>(&arrival)) return badWithFile(wrong->reason.reason, wrong->entry);
+  if (const auto* unreadable = std::get_if<Unreadable>(&arrival)) return problem(unreadable->reason);
+  std::optional<Opened> file;
+  if (const auto* arrived = std::get_if<Arrived>(&arrival)) file.emplace(host, OpenEntry{arrived->name, arrived->file});
+  const FiledKey key = filedKey(*tic->area, *tic->file, *tic->crc);
+  const auto area = folders.area(*tic->area);
+  if (const auto* missing = std::get_if<Problem>(&area)) return problem(missing->text);
+  const auto& folder = std::get<std::optional<AreaFolder>>(area);
+  // The TIC goes last, once what it brought is filed and recorded.
+  const auto finish = [&](const std::string& filedAs) {
+    if (auto unrecorded = record.add(host, key)) return problem(unrecorded->text);
+    DosError error = host.folders.removeEntry(inbound.handle, ticName, opened.id);
+    if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
+    if (error != DosError::None) {
+      // A later run finds it filed and takes it as a duplicate.
+      return problem("filed, but the TIC cannot be removed (" + hatch::reasonText(error) + ")");
+    }
+    terminal.writeOutput(head + "filed in " + folder->path + filedAs + "\n");
+    return Outcome::Done;
+  };
+  // A duplicate and its file leave the inbound; nothing else changes.
+  const auto duplicate = [&](const OpenEntry* sent) {
+    if (!dryRun) {
+      DosError error = sent ? host.folders.removeEntry(inbound.handle, sent->name, sent->file.id) : DosError::None;
+      if (error == DosError::None) error = host.folders.removeEntry(inbound.handle, ticName, opened.id);
+      if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
+      if (error != DosError::None) {
+        return problem("a duplicate, but it cannot be removed (" + hatch::reasonText(error) + ")");
+      }
+    }
+    terminal.writeOutput(head + "duplicate\n");
+    return Outcome::Done;
+  };
+  if (const auto* notYet = std::get_if<NotYet>(&arrival)) {
+    // Filed already, perhaps by a run that ended before its TIC went.
+    if (record.contains(key) && !notYet->partly) return duplicate(nullptr);
+    if (!notYet->partly && folder && !dryRun && filedAlready(host, *folder, *tic)) {
+      // Moved into the area by a run that ended before it was recorded.
+      if (auto unlisted = listInArea(host, *folder, *tic, config.listing)) {
+        return problem("filed, but not listed: " + unlisted->text);
+      }
+      return finish("");
+    }
+    const std::int64_t waited = now - opened.modified;
+    if (!notYet->partly && waited > config.missingFileHours * kSecondsAnHour) {
+      return bad("the file has not arrived in " + std::to_string(config.missingFileHours) + " hours", std::nullopt);
+    }
+    terminal.writeOutput(head + "waiting for the file\n");
+    return Outcome::Waiting;
+  }
+  if (record.contains(key)) return duplicate(&**file);
+  if (!folder) return problem("the area " + *tic->area + " has no AREA-FOLDER, and is left for a later run");
+  if (dryRun) {
+    terminal.writeOutput(head + "would be filed in " + folder->path + " (a dry run: nothing changed)\n");
+    return Outcome::Done;
+  }
+  const auto filed =
+      fileArrival(host, inbound.handle, **file, *folder, *tic, config.honoursReplaces(*tic->area), config.listing);
+  if (const auto* failed = std::get_if<Problem>(&filed)) return problem(failed->text);
+  const Filed& done = std::get<Filed>(filed);
+  // The TIC stays, and a later run lists the file it finds filed.
+  if (done.listing) return problem("filed, but not listed: " + done.listing->text);
+  std::string replaced;
+  for (const auto& name : done.replaced) replaced += ", replacing " + name;
+  return finish(replaced);
+}
+
+}  // namespace quild::tick
