@@ -36,16 +36,15 @@ std::optional<Problem> spoolData(const QueueRoles& host, SpoolFolders& spool, He
 
 // Places one link's TIC, its spool and its record; nothing of them stays on
 // a problem.
-Result<Recorded> recordLink(const QueueRoles& host, SpoolFolders& spool, TicSerial& serial, const Hatch& hatch,
-                            HeldData& data, const FtnAddress& link, const LinkSettings& settings) {
-  const auto to = settings.toLine ? std::optional<FtnAddress>(link) : std::nullopt;
-  auto placed = placeTic(host, spool, serial, ticText(hatch, settings.password, to));
+Result<Recorded> recordLink(const QueueRoles& host, SpoolFolders& spool, TicSerial& serial, const std::string& area,
+                            HeldData& data, const FtnAddress& link, const LinkSettings& settings, const TicTexts& texts) {
+  auto placed = placeTic(host, spool, serial, texts(link, settings));
   if (auto* problem = std::get_if<Problem>(&placed)) return std::move(*problem);
   const PlacedTic& tic = std::get<PlacedTic>(placed);
   const std::string& name = data.file().name;
   std::optional<Problem> problem = spoolData(host, spool, data, tic);
   if (!problem) {
-    PendingRecord record{link, settings.flavour, hatch.area, name, tic.spoolFolder->path + '/' + name, tic.path};
+    PendingRecord record{link, settings.flavour, area, name, tic.spoolFolder->path + '/' + name, tic.path};
     const auto written = writeNamed(host, *spool.tics, spool.sharing, pendingRecordEntry(tic.base),
                                     pendingRecordText(record), "the pending record");
     if (const auto* path = std::get_if<std::string>(&written)) return Recorded{std::move(record), *path};
@@ -78,14 +77,24 @@ void withdrawTic(const QueueRoles& host, const SpoolFolders& spool, const std::s
 
 Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, SpoolFolders& spool, const Hatch& hatch,
                                                  HeldData& data, const std::map<FtnAddress, LinkSettings>& links) {
+  return recordForLinks(host, spool, hatch.area, hatch.downlinks, data, links,
+                        [&](const FtnAddress& link, const LinkSettings& settings) {
+                          const auto to = settings.toLine ? std::optional<FtnAddress>(link) : std::nullopt;
+                          return ticText(hatch, settings.password, to);
+                        });
+}
+
+Result<std::vector<Recorded>> recordForLinks(const QueueRoles& host, SpoolFolders& spool, const std::string& area,
+                                             const std::vector<FtnAddress>& downlinks, HeldData& data,
+                                             const std::map<FtnAddress, LinkSettings>& links, const TicTexts& texts) {
   if (auto problem = makeSpool(host, spool)) return *std::move(problem);
   auto taken = TicSerial::take(host, spool);
   if (auto* problem = std::get_if<Problem>(&taken)) return std::move(*problem);
   TicSerial& serial = std::get<TicSerial>(taken);
   std::vector<Recorded> recorded;
   std::optional<Problem> problem;
-  for (const auto& link : hatch.downlinks) {
-    auto placed = recordLink(host, spool, serial, hatch, data, link, links.at(link));
+  for (const auto& link : downlinks) {
+    auto placed = recordLink(host, spool, serial, area, data, link, links.at(link), texts);
     if (auto* refused = std::get_if<Problem>(&placed)) {
       problem = Problem{formatFtnAddress(link) + ": " + refused->text};
       break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ struct Recorded {
 // stays, should a removal fail too. The TIC serial is held throughout.
 Result<std::vector<Recorded>> recordForEveryLink(const QueueRoles& host, SpoolFolders& spool, const Hatch& hatch,
                                                  HeldData& data, const std::map<FtnAddress, LinkSettings>& links);
+
+// The TIC for the link `link`, whose settings are `settings`.
+using TicTexts = std::function<std::string(const FtnAddress& link, const LinkSettings& settings)>;
+
+// The same for a file of the area `area` that goes to `downlinks`, each
+// link's TIC as `texts` writes it: a file that another system hatched and
+// this one passes on.
+Result<std::vector<Recorded>> recordForLinks(const QueueRoles& host, SpoolFolders& spool, const std::string& area,
+                                             const std::vector<FtnAddress>& downlinks, HeldData& data,
+                                             const std::map<FtnAddress, LinkSettings>& links, const TicTexts& texts);
 
 // Takes away what was placed for one TIC: the TIC first, so that a record
 // left behind names a TIC that is gone, which a later run drops; then its

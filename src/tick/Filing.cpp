@@ -84,6 +84,10 @@ hatch::Result<Filed> fileArrival(TickRoles& host, int inbound, const Arrived& ar
   return filed;
 }
 
+std::string filedName(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic) {
+  return spelling(host.folders.list(area.handle), *tic.file);
+}
+
 bool filedAlready(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic) {
   const platform::FolderNames entries = host.folders.list(area.handle);
   if (entries.error != DosError::None) return false;
@@ -97,9 +101,8 @@ bool filedAlready(TickRoles& host, const AreaFolder& area, const fileecho::Recei
 std::optional<Problem> listInArea(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic,
                                   const std::optional<std::string>& listing) {
   if (!listing) return std::nullopt;
-  const platform::FolderNames entries = host.folders.list(area.handle);
-  const std::string name = spelling(entries, *tic.file);
-  return hatch::listFile(host.queue, area.path + "/" + *listing, name, listingDescription(tic)).problem;
+  return hatch::listFile(host.queue, area.path + "/" + *listing, filedName(host, area, tic), listingDescription(tic))
+      .problem;
 }
 
 }  // namespace quild::tick

@@ -47,6 +47,9 @@ bool filedAlready(TickRoles& host, const AreaFolder& area, const fileecho::Recei
 std::optional<hatch::Problem> listInArea(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic,
                                          const std::optional<std::string>& listing);
 
+// The name the TIC's file has, or would have, in the area's folder.
+std::string filedName(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic);
+
 // The description a listing line gets from the TIC.
 std::string listingDescription(const fileecho::ReceivedTic& tic);
 

@@ -89,6 +89,8 @@ std::string forwardedTicText(const fileecho::ReceivedTic& tic, const Forwarding&
   for (const auto& address : tic.seenby) {
     if (listed.insert(address.address).second) addLine(text, "Seenby " + addressText(address));
   }
+  // The sender has the file, whether or not its lines say so.
+  if (tic.from && listed.insert(tic.from->address).second) addLine(text, "Seenby " + addressText(*tic.from));
   if (listed.insert(forwarding.self).second) addLine(text, "Seenby " + self);
   for (const auto& target : forwarding.targets) {
     if (listed.insert(target).second) addLine(text, "Seenby " + formatFtnAddress(target));

@@ -33,8 +33,8 @@ struct Forwarding {
 // (the one received) and Magic (no magic names are kept here), Fullname and
 // ReceiptRequest go, Created names this program, and known keywords without
 // a value go. After them come the received Path lines as they came and this node's, the
-// Seenby lines (those received, this node and every target, each once, one
-// a line), and Pw.
+// Seenby lines (those received, the sender, this node and every target,
+// each once, one a line), and Pw.
 std::string forwardedTicText(const fileecho::ReceivedTic& tic, const Forwarding& forwarding,
                              const std::string& password, const std::optional<FtnAddress>& to);
 

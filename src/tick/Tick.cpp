@@ -84,8 +84,8 @@ int toss(TickRoles& host, platform::Terminal& terminal, const hatch::ProgramStar
   if (const auto* problem = std::get_if<Problem>(&record)) {
     status = failed(terminal, problem->text);
   } else {
-    Toss toss{host,          terminal, config, folders, std::get<FiledRecord>(record), host.queue.clock.unixTime(),
-              request.dryRun};
+    Toss toss{host,         terminal, config, folders, std::get<FiledRecord>(record), {spool, us},
+              host.queue.clock.unixTime(), request.dryRun};
     const std::pair<const AreaFolder*, Inbound> inbounds[] = {
         {&folders.inbound, Inbound::Secure},
         {folders.nonsecureInbound ? &*folders.nonsecureInbound : nullptr, Inbound::Nonsecure}};

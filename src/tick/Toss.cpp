@@ -10,6 +10,8 @@
 #include "tick/ArrivedFile.h"
 #include "tick/BadFolder.h"
 #include "tick/Filing.h"
+#include "tick/ForwardedTic.h"
+#include "tick/Forwarding.h"
 
 namespace quild::tick {
 
@@ -43,6 +45,15 @@ std::string heading(std::int64_t now, const ReceivedTic* tic, const std::string&
   const std::string file = tic && tic->file ? *tic->file : ticName;
   const std::string from = tic && tic->from ? formatFtnAddress(tic->from->address) : "?";
   return hatch::logDateText(now) + ' ' + area + ' ' + file + " from " + from + ": ";
+}
+
+// What a log line says of the links a file went on to, after `lead`; a
+// filed file that went to no link says nothing of it.
+std::string forwardedText(const std::vector<FtnAddress>& targets, const std::string& lead) {
+  if (targets.empty()) return lead.empty() ? "forwarded to no link" : "";
+  std::string text = lead + "forwarded to";
+  for (const auto& target : targets) text += ' ' + formatFtnAddress(target);
+  return text;
 }
 
 }  // namespace
@@ -109,17 +120,27 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
   const auto area = folders.area(*tic->area);
   if (const auto* missing = std::get_if<Problem>(&area)) return problem(missing->text);
   const auto& folder = std::get<std::optional<AreaFolder>>(area);
-  // The TIC goes last, once what it brought is filed and recorded.
-  const auto finish = [&](const std::string& filedAs) {
+  const hatch::Area& configured = *config.area(*tic->area);
+  // The TIC goes last, once what it brought is filed or spooled, and recorded.
+  const auto finish = [&](const std::string& outcome) {
     if (auto unrecorded = record.add(host, key)) return problem(unrecorded->text);
     DosError error = host.folders.removeEntry(inbound.handle, ticName, opened.id);
     if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
     if (error != DosError::None) {
-      // A later run finds it filed and takes it as a duplicate.
-      return problem("filed, but the TIC cannot be removed (" + hatch::reasonText(error) + ")");
+      // A later run finds it done and takes it as a duplicate.
+      return problem("done, but the TIC cannot be removed (" + hatch::reasonText(error) + ")");
     }
-    terminal.writeOutput(head + "filed in " + folder->path + filedAs + "\n");
+    terminal.writeOutput(head + outcome + "\n");
     return Outcome::Done;
+  };
+  // The filed file passed on from the area's folder; what the log line says
+  // of it and where it was filed.
+  const auto forwardFiled = [&](const std::string& filedAs) -> Outcome {
+    auto data = hatch::readDataFile(host.queue, outbound.spool, folder->path, filedName(host, *folder, *tic));
+    if (const auto* unread = std::get_if<Problem>(&data)) return problem("filed, but not forwarded: " + unread->text);
+    const auto sent = forwardFile(host, terminal, outbound, config, configured, *tic, std::get<hatch::HeldData>(data), now);
+    if (const auto* unsent = std::get_if<Problem>(&sent)) return problem("filed, but not forwarded: " + unsent->text);
+    return finish("filed in " + folder->path + filedAs + forwardedText(std::get<std::vector<FtnAddress>>(sent), ", "));
   };
   // A duplicate and its file leave the inbound; nothing else changes.
   const auto duplicate = [&](const OpenEntry* sent) {
@@ -142,7 +163,7 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
       if (auto unlisted = listInArea(host, *folder, *tic, config.listing)) {
         return problem("filed, but not listed: " + unlisted->text);
       }
-      return finish("");
+      return forwardFiled("");
     }
     const std::int64_t waited = now - opened.modified;
     if (!notYet->partly && waited > config.missingFileHours * kSecondsAnHour) {
@@ -152,10 +173,28 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
     return Outcome::Waiting;
   }
   if (record.contains(key)) return duplicate(&**file);
-  if (!folder) return problem("the area " + *tic->area + " has no AREA-FOLDER, and is left for a later run");
   if (dryRun) {
-    terminal.writeOutput(head + "would be filed in " + folder->path + " (a dry run: nothing changed)\n");
+    const std::string passed = forwardedText(forwardTargets(configured, *tic), folder ? ", " : "");
+    terminal.writeOutput(head + "would be " + (folder ? "filed in " + folder->path : std::string()) + passed +
+                         " (a dry run: nothing changed)\n");
     return Outcome::Done;
+  }
+  if (!folder) {
+    // Passed on: nothing stays here but the spool's copy.
+    const OpenEntry& sent = **file;
+    platform::OpenResult again = host.folders.openEntry(inbound.handle, sent.name);
+    if (again.error != DosError::None) return problem("cannot read " + sent.name + " (" + hatch::reasonText(again.error) + ")");
+    hatch::HeldData data(host.queue,
+                         {inbound.path + "/" + sent.name, *tic->file, sent.file.size, sent.file.modified, *tic->crc},
+                         again.handle);
+    if (again.id != sent.file.id) return problem(sent.name + " changed while it was read");
+    const auto passed = forwardFile(host, terminal, outbound, config, configured, *tic, data, now);
+    if (const auto* unsent = std::get_if<Problem>(&passed)) return problem("not forwarded: " + unsent->text);
+    DosError error = host.folders.removeEntry(inbound.handle, sent.name, sent.file.id);
+    if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
+    // The next run forwards it again, in place of what this one queued.
+    if (error != DosError::None) return problem("forwarded, but " + sent.name + " cannot be removed (" + hatch::reasonText(error) + ")");
+    return finish(forwardedText(std::get<std::vector<FtnAddress>>(passed), ""));
   }
   const auto filed =
       fileArrival(host, inbound.handle, **file, *folder, *tic, config.honoursReplaces(*tic->area), config.listing);
@@ -165,7 +204,7 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
   if (done.listing) return problem("filed, but not listed: " + done.listing->text);
   std::string replaced;
   for (const auto& name : done.replaced) replaced += ", replacing " + name;
-  return finish(replaced);
+  return forwardFiled(replaced);
 }
 
 }  // namespace quild::tick

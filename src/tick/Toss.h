@@ -6,6 +6,7 @@
 #include "hatch/Configuration.h"
 #include "platform/Terminal.h"
 #include "tick/FiledRecord.h"
+#include "tick/Forwarding.h"
 #include "tick/TicAcceptance.h"
 #include "tick/TickFolders.h"
 #include "tick/TickRoles.h"
@@ -23,6 +24,7 @@ struct Toss {
   const hatch::Configuration& config;
   TickFolders& folders;
   FiledRecord& record;
+  Outbound outbound;
   std::int64_t now = 0;
   bool dryRun = false;
 

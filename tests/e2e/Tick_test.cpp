@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -457,6 +459,52 @@ TEST_F(TickProgramTest, HelpVersionAndUsage) {
   run = test::runProgram(QUILD_TICK_BINARY, {"--check", "--dry-run"}, tree.root(), test::driveEnvironment(tree.root()));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quild-tick: --check and --dry-run do not go together");
+}
+
+// A file goes on to every link of the area but the sender and those its
+// Seenby lines name, each with its own TIC, queued as quild-hatch queues.
+TEST_F(TickProgramTest, AFileIsForwardedToTheLinksThatHaveItNotAndAPassedOnAreaKeepsNothing) {
+  configure("AREA GAMES 2:250/2 2:250/3 2:250/4\nPASSWORD 2:250/4 OPEN-SESAME\nFLAVOUR 2:250/4 hold\n");
+  std::string config = tree.read("tick/hatch.cfg");
+  config.replace(config.find("AREA NEWFILES 2:250/2 2:250/3"), 29, "AREA NEWFILES 2:250/2 2:250/3 2:250/4");
+  tree.write("tick/hatch.cfg", config);
+  fs::permissions(tree.path("tick/hatch.cfg"), fs::perms(0600));
+  arrive({});
+  auto run = tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(undated(run.out), "NEWFILES GAME.ZIP from 2:250/2: filed in " + tree.path("area/new").string() +
+                                  ", forwarded to 2:250/4\n");
+  const std::string flow = tree.read("outb/00fa0004.hlo");
+  const std::regex listed("\\^(" + tree.path("outb").string() + "/quild-spool/(QH[0-9A-F]{6})/GAME.ZIP)\r\n\\^(" +
+                          tree.path("outb").string() + "/QH[0-9A-F]{6}.TIC)\r\n");
+  std::smatch lines;
+  ASSERT_TRUE(std::regex_match(flow, lines, listed)) << flow;
+  EXPECT_EQ(test::readFile(lines[1].str()), kGame);
+  std::string sent = test::readFile(lines[3].str());
+  const std::regex ownPath("Path 2:250/1 [0-9]+ [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]{2} [0-9:]{8} [0-9]{4} UTC\r\n");
+  EXPECT_TRUE(std::regex_search(sent, ownPath)) << sent;
+  sent = std::regex_replace(sent, ownPath, "Path 2:250/1 (now)\r\n");
+  EXPECT_EQ(sent, "Area NEWFILES\r\nOrigin 2:250/2\r\nFrom 2:250/1\r\nFile GAME.ZIP\r\nSize " +
+                      std::to_string(kGame.size()) + "\r\nDesc A fine\tgame\r\nCrc " + crcOf(kGame) +
+                      "\r\nCreated by quild-tick " QUILD_VERSION
+                      "\r\nPath 2:250/2 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\nPath 2:250/1 (now)\r\n"
+                      "Seenby 2:250/1\r\nSeenby 2:250/3\r\nSeenby 2:250/2\r\nSeenby 2:250/4\r\nPw OPEN-SESAME\r\n");
+  EXPECT_FALSE(tree.exists("outb/00fa0003.flo")) << "2:250/3 is in Seenby";
+  EXPECT_FALSE(tree.exists("outb/00fa0002.flo")) << "never back to the sender";
+
+  // GAMES has no folder here: the file goes on from the spool alone.
+  TicText game = ticWith(&TicText::area, "GAMES");
+  game.bytes = "another game";
+  arrive(game, "AB000002.TIC");
+  run = tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(undated(run.out), "GAMES GAME.ZIP from 2:250/2: forwarded to 2:250/4\n");
+  EXPECT_TRUE(contents("inb").empty());
+  EXPECT_EQ(tree.read("area/new/GAME.ZIP"), kGame) << "the other area's file stays";
+  const std::string both = tree.read("outb/00fa0004.hlo");
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\n'), 4) << both;
+  const auto spooled = both.substr(flow.size() + 1, both.find("\r\n", flow.size()) - flow.size() - 1);
+  EXPECT_EQ(test::readFile(spooled), "another game");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ struct TickRun {
   std::vector<std::string> log;
 };
 
-// A node whose inbound holds a good TIC with its file and one with a wrong
-// password with its file; quild-tick run in this process on the real host,
+// A node whose inbound holds a good TIC with its file, which goes on to
+// 2:250/3, and one with a wrong password with its file; quild-tick run in this process on the real host,
 // each call of it counted and, as a test asks, failed.
 class Node {
  public:
@@ -93,12 +94,22 @@ class Node {
     return run;
   }
 
-  // Every file of the node but the configuration, with its bytes.
+  // Every file of the node but the configuration and the TIC serial, with
+  // its bytes, its folder's path and the TIC serials in names and bytes
+  // written as tossed() writes them.
   std::map<std::string, std::string> files() const {
+    const auto plain = [&](std::string text) {
+      for (std::size_t at; (at = text.find(tree.root().string() + "/")) != std::string::npos;) {
+        text.erase(at, tree.root().string().size() + 1);
+      }
+      return std::regex_replace(text, std::regex("QH[0-9A-F]{6}"), "QH*");
+    };
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
       const std::string name = fs::relative(entry.path(), tree.root()).string();
-      if (entry.is_regular_file() && name != "tick/hatch.cfg") found[name] = test::readFile(entry.path());
+      if (entry.is_regular_file() && name != "tick/hatch.cfg" && name != "outb/quild-hatch.serial") {
+        found[plain(name)] = plain(test::readFile(entry.path()));
+      }
     }
     return found;
   }
@@ -106,24 +117,41 @@ class Node {
   test::TempTree tree;
 };
 
-const std::map<std::string, std::string> kTossed{
-    {"area/FILES.BBS", kListed},
-    {"area/GAME.ZIP", kGame},
-    {"bad/AB000002.TIC", ticFor("BAD.ZIP", kBadFile, "guess")},
-    {"bad/AB000002.TIC.why", kReason + "\n"},
-    {"bad/BAD.ZIP", kBadFile},
-    {"outb/quild-tick.filed", "NEWFILES GAME.ZIP " + crcOf(kGame) + "\n"},
-    {"outb/quild-tick.lock", ""},
-};
+const std::string kForwarded =
+    "Area NEWFILES\r\nOrigin 2:250/2\r\nFrom 2:250/1\r\nFile GAME.ZIP\r\nSize 3004\r\nDesc A fine game\r\nCrc " +
+    crcOf(kGame) +
+    "\r\nCreated by quild-tick " QUILD_VERSION
+    "\r\nPath 2:250/2 1766526000\r\nPath 2:250/1 1766526600 Tue Dec 23 21:50:00 2025 UTC\r\n"
+    "Seenby 2:250/1\r\nSeenby 2:250/2\r\nSeenby 2:250/3\r\nPw SESAME\r\n";
+
+// The node after a toss: GAME.ZIP filed and listed, and queued for 2:250/3
+// with its TIC; the bad TIC, its file and note in the bad folder. The TIC's
+// name (its serial) as "QH*", the serial file left out, paths below the
+// node's folder.
+std::map<std::string, std::string> tossed() {
+  return {
+      {"area/FILES.BBS", kListed},
+      {"area/GAME.ZIP", kGame},
+      {"bad/AB000002.TIC", ticFor("BAD.ZIP", kBadFile, "guess")},
+      {"bad/AB000002.TIC.why", kReason + "\n"},
+      {"bad/BAD.ZIP", kBadFile},
+      {"outb/00fa0003.flo", "^outb/quild-spool/QH*/GAME.ZIP\r\n^outb/QH*.TIC\r\n"},
+      {"outb/QH*.TIC", kForwarded},
+      {"outb/quild-spool/QH*/GAME.ZIP", kGame},
+      {"outb/quild-tick.filed", "NEWFILES GAME.ZIP " + crcOf(kGame) + "\n"},
+      {"outb/quild-tick.lock", ""},
+  };
+}
 
 TEST(TossingTest, TheNodeTossedWithoutFaults) {
   const Node node;
   const TickRun run = node.tick();
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, kDated + "NEWFILES GAME.ZIP from 2:250/2: filed in " + node.tree.path("area").string() + "\n" +
+  EXPECT_EQ(run.out, kDated + "NEWFILES GAME.ZIP from 2:250/2: filed in " + node.tree.path("area").string() +
+                         ", forwarded to 2:250/3\n" +
                          kDated + "NEWFILES BAD.ZIP from 2:250/2: bad: " + kReason + "\n");
-  EXPECT_EQ(node.files(), kTossed);
+  EXPECT_EQ(node.files(), tossed());
 }
 
 // Whatever call fails, nothing is lost or half made: each file is whole in
@@ -145,7 +173,7 @@ TEST(TossingTest, EveryCallFailedInTurnLosesNothingAndTheNextRunEndsTheToss) {
         EXPECT_EQ(files.at("area/GAME.ZIP"), kGame);
       }
       if (!has("inb/AB000001.TIC")) {
-        EXPECT_EQ(files.at("outb/quild-tick.filed"), kTossed.at("outb/quild-tick.filed"));
+        EXPECT_EQ(files.at("outb/quild-tick.filed"), tossed().at("outb/quild-tick.filed"));
       }
       EXPECT_NE(has("inb/BAD.ZIP"), has("bad/BAD.ZIP")) << run.err;
       EXPECT_NE(has("inb/AB000002.TIC"), has("bad/AB000002.TIC")) << run.err;
@@ -154,13 +182,16 @@ TEST(TossingTest, EveryCallFailedInTurnLosesNothingAndTheNextRunEndsTheToss) {
         EXPECT_EQ(fs::path(name).filename().string().rfind(".quild", 0), std::string::npos) << name;
       }
       if (run.err.empty()) {
-        EXPECT_EQ(files, kTossed);
+        EXPECT_EQ(files, tossed());
       }
 
+      // A busy flag that a message said stays is taken away by hand, as the
+      // sysop would: its holder, this process, still runs.
+      if (run.err.find(".bsy stays") != std::string::npos) fs::remove(node.tree.path("outb/00fa0003.bsy"));
       const TickRun after = node.tick();
       EXPECT_EQ(after.status, has("inb/AB000002.TIC") ? 1 : 0) << after.err;
       EXPECT_EQ(after.err, "");
-      EXPECT_EQ(node.files(), kTossed) << run.err;
+      EXPECT_EQ(node.files(), tossed()) << run.err;
     }
   }
 }
