@@ -68,6 +68,13 @@ std::optional<Problem> moveToBad(TickRoles& host, int inbound, int bad, const Op
   for (int suffix = 0; suffix < kMostSuffixes; ++suffix) {
     const std::string name = suffix == 0 ? tic.name : tic.name + "." + std::to_string(suffix);
     if (taken(host, bad, name)) continue;
+    // A note without its TIC is what a run that was killed before it moved
+    // the TIC left: this one takes its place.
+    const platform::OpenResult orphan = host.folders.openEntry(bad, name + ".why");
+    if (orphan.error == DosError::None) {
+      host.queue.handles.close(orphan.handle);
+      host.folders.removeEntry(bad, name + ".why", orphan.id);
+    }
     platform::FileId note;
     const DosError noted = writeNote(host, bad, name + ".why", reason, note);
     if (noted == DosError::FileExists) continue;
