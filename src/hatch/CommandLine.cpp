@@ -104,11 +104,4 @@ CommandLine parseCommandLine(std::span<const std::string> arguments) {
   return switches.request;
 }
 
-std::string configurationName(const std::optional<std::string>& fromCommandLine,
-                              const std::optional<std::string>& fromEnvironment) {
-  if (fromCommandLine) return *fromCommandLine;
-  if (fromEnvironment && !fromEnvironment->empty()) return *fromEnvironment;
-  return "/etc/quild/hatch.cfg";
-}
-
 }  // namespace quild::hatch

@@ -44,10 +44,4 @@ using CommandLine = std::variant<HatchRequest, FlushRequest, CheckRequest, HelpR
 // with --flush or --check, is found at the end.
 CommandLine parseCommandLine(std::span<const std::string> arguments);
 
-// The configuration to read: the one /c names, else the one the environment
-// variable QUILD_HATCH_CONFIG names (`fromEnvironment`, when set and not
-// empty), else /etc/quild/hatch.cfg.
-std::string configurationName(const std::optional<std::string>& fromCommandLine,
-                              const std::optional<std::string>& fromEnvironment);
-
 }  // namespace quild::hatch

@@ -5,21 +5,55 @@
 #include <vector>
 
 #include "cli/ProgramTexts.h"
-#include "hatch/BoardListing.h"
+#include "fileecho/BoardListing.h"
+#include "fileecho/ConfigurationFile.h"
+#include "fileecho/DataFile.h"
+#include "fileecho/Flush.h"
+#include "fileecho/HatchRecords.h"
+#include "fileecho/SignalDeferral.h"
+#include "fileecho/SpoolFolders.h"
+#include "fileecho/StaleFiles.h"
+#include "fileecho/UtcDate.h"
 #include "hatch/CommandLine.h"
-#include "hatch/ConfigurationFile.h"
-#include "hatch/DataFile.h"
-#include "hatch/Flush.h"
-#include "hatch/HatchRecords.h"
 #include "hatch/HelpText.h"
 #include "hatch/SetUpCheck.h"
-#include "hatch/SignalDeferral.h"
-#include "hatch/SpoolFolders.h"
-#include "hatch/StaleFiles.h"
-#include "hatch/UtcDate.h"
 #include "platform/ProcessStart.h"
 
 namespace quild::hatch {
+
+using fileecho::Area;
+using fileecho::BusyNote;
+using fileecho::Configuration;
+using fileecho::configurationName;
+using fileecho::DataFile;
+using fileecho::Fate;
+using fileecho::flushPending;
+using fileecho::FlushTally;
+using fileecho::formatFtnAddress;
+using fileecho::Hatch;
+using fileecho::HeldData;
+using fileecho::Leftovers;
+using fileecho::listFile;
+using fileecho::listingBeside;
+using fileecho::ListingOutcome;
+using fileecho::logDateText;
+using fileecho::openSpoolFolders;
+using fileecho::Owed;
+using fileecho::PendingRecord;
+using fileecho::Problem;
+using fileecho::ProgramStart;
+using fileecho::QueueRoles;
+using fileecho::readConfiguration;
+using fileecho::readDataFile;
+using fileecho::Recorded;
+using fileecho::recordForEveryLink;
+using fileecho::RecordOutcome;
+using fileecho::removeStaleFiles;
+using fileecho::Result;
+using fileecho::Settled;
+using fileecho::settleHatched;
+using fileecho::SignalDeferral;
+using fileecho::SpoolFolders;
 
 namespace {
 

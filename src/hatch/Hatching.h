@@ -4,21 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "hatch/QueueRoles.h"
+#include "fileecho/ProgramStart.h"
+#include "fileecho/QueueRoles.h"
 #include "platform/Terminal.h"
 
 namespace quild::hatch {
 
-// What the program's main hands on.
-struct ProgramStart {
-  std::vector<std::string> arguments;  // after the program's name
-  std::vector<std::string> environment;
-  int processId = 0;
-  std::uint64_t started = 0;  // when the process started (processStartTime)
-  std::string host;           // the host it runs on
-  std::uint32_t userId = 0;   // the user it runs as
-  std::string user;           // the same by name, for messages
-};
+using fileecho::ProgramStart;
+using fileecho::QueueRoles;
 
 // The whole run of quild-hatch: the exit status. A hatch first queues what
 // earlier runs deferred (see Flush.h), then records the file for every link

@@ -4,14 +4,33 @@
 #include <set>
 #include <vector>
 
-#include "hatch/ConfigurationFile.h"
-#include "hatch/DataFile.h"
-#include "hatch/OutboundPlace.h"
-#include "hatch/Reasons.h"
-#include "hatch/SerialFile.h"
-#include "hatch/WholeFile.h"
+#include "fileecho/ConfigurationFile.h"
+#include "fileecho/DataFile.h"
+#include "fileecho/OutboundPlace.h"
+#include "fileecho/Reasons.h"
+#include "fileecho/SerialFile.h"
+#include "fileecho/WholeFile.h"
 
 namespace quild::hatch {
+
+using fileecho::Area;
+using fileecho::CheckedUser;
+using fileecho::Configuration;
+using fileecho::DataFile;
+using fileecho::Flavour;
+using fileecho::formatFtnAddress;
+using fileecho::FtnAddress;
+using fileecho::kSerialFileName;
+using fileecho::listablePath;
+using fileecho::Outbound;
+using fileecho::OutboundPlace;
+using fileecho::outboundPlace;
+using fileecho::parseSerialFile;
+using fileecho::Problem;
+using fileecho::readConfiguration;
+using fileecho::readWholeFile;
+using fileecho::reasonText;
+using fileecho::WholeFile;
 
 namespace {
 

@@ -4,17 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "fileecho/CheckedUser.h"
 #include "platform/Disk.h"
 #include "platform/Handles.h"
 #include "platform/Terminal.h"
 
 namespace quild::hatch {
 
-// Who the check runs as: the user it names in its messages.
-struct CheckedUser {
-  std::string name;
-  std::uint32_t id = 0;
-};
+using fileecho::CheckedUser;
 
 // Checks, changing nothing, that hatching into the area `area` (into every
 // area when nothing) under the configuration `configName` would work: the

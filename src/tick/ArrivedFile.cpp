@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fileecho/Crc32.h"
-#include "hatch/HexDigits.h"
-#include "hatch/Reasons.h"
+#include "fileecho/HexDigits.h"
+#include "fileecho/Reasons.h"
 #include "platform/DosNames.h"
 #include "tick/ArrivalNames.h"
 
@@ -28,7 +28,7 @@ std::vector<std::string> candidates(const std::vector<std::string>& names, const
   return found;
 }
 
-std::string crcText(std::uint32_t crc) { return hatch::upperHex(crc, 8); }
+std::string crcText(std::uint32_t crc) { return fileecho::upperHex(crc, 8); }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ Arrival findArrival(platform::Folders& folders, platform::Handles& handles, int 
       continue;
     }
     if (file.error != platform::DosError::None) {
-      return Unreadable{"cannot read " + name + " (" + hatch::reasonText(file.error) + ")"};
+      return Unreadable{"cannot read " + name + " (" + fileecho::reasonText(file.error) + ")"};
     }
     if (tic.size && file.size < *tic.size) {
       partly = true;

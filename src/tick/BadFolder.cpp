@@ -1,10 +1,10 @@
 #include "tick/BadFolder.h"
 
-#include "hatch/Reasons.h"
+#include "fileecho/Reasons.h"
 
 namespace quild::tick {
 
-using hatch::Problem;
+using fileecho::Problem;
 using platform::DosError;
 
 namespace {
@@ -12,11 +12,11 @@ namespace {
 constexpr int kMostSuffixes = 1000;
 
 std::optional<Problem> failed(const std::string& what, DosError error) {
-  return Problem{"cannot move " + what + " to the bad folder (" + hatch::reasonText(error) + ")"};
+  return Problem{"cannot move " + what + " to the bad folder (" + fileecho::reasonText(error) + ")"};
 }
 
 // The entry moved under the first free name; that name, or why not.
-hatch::Result<std::string> moveFree(TickRoles& host, int inbound, int bad, const OpenEntry& entry) {
+fileecho::Result<std::string> moveFree(TickRoles& host, int inbound, int bad, const OpenEntry& entry) {
   for (int suffix = 0; suffix < kMostSuffixes; ++suffix) {
     const std::string name = suffix == 0 ? entry.name : entry.name + "." + std::to_string(suffix);
     const platform::PlaceResult placed = host.folders.place(entry.file.handle, inbound, entry.name, bad, name, false);

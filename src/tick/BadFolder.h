@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "hatch/Problem.h"
+#include "fileecho/Problem.h"
 #include "tick/OpenEntry.h"
 #include "tick/TickRoles.h"
 
@@ -16,7 +16,7 @@ namespace quild::tick {
 // ".why", with `reason` on one line. Both folders are synced. Nothing is
 // deleted: what cannot be moved stays in the inbound, and the problem says
 // why.
-std::optional<hatch::Problem> moveToBad(TickRoles& host, int inbound, int bad, const OpenEntry& tic,
-                                        const std::optional<OpenEntry>& file, const std::string& reason);
+std::optional<fileecho::Problem> moveToBad(TickRoles& host, int inbound, int bad, const OpenEntry& tic,
+                                           const std::optional<OpenEntry>& file, const std::string& reason);
 
 }  // namespace quild::tick

@@ -2,14 +2,14 @@
 
 #include <charconv>
 
-#include "hatch/HexDigits.h"
-#include "hatch/Reasons.h"
-#include "hatch/WholeFile.h"
+#include "fileecho/HexDigits.h"
+#include "fileecho/Reasons.h"
+#include "fileecho/WholeFile.h"
 #include "platform/DosNames.h"
 
 namespace quild::tick {
 
-using hatch::Problem;
+using fileecho::Problem;
 using platform::DosError;
 
 namespace {
@@ -24,7 +24,7 @@ std::optional<std::uint32_t> hexWord(std::string_view text) {
 }
 
 Problem writeProblem(const std::string& path, DosError error) {
-  return Problem{"cannot write the record of filed files " + path + " (" + hatch::reasonText(error) + ")"};
+  return Problem{"cannot write the record of filed files " + path + " (" + fileecho::reasonText(error) + ")"};
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ FiledKey filedKey(std::string_view area, std::string_view file, std::uint32_t cr
 }
 
 std::string recordLine(const FiledKey& key) {
-  return key.area + ' ' + key.file + ' ' + hatch::upperHex(key.crc, 8) + '\n';
+  return key.area + ' ' + key.file + ' ' + fileecho::upperHex(key.crc, 8) + '\n';
 }
 
 std::vector<FiledKey> readRecordLines(std::string_view bytes) {
@@ -54,7 +54,7 @@ std::vector<FiledKey> readRecordLines(std::string_view bytes) {
   return keys;
 }
 
-hatch::Result<FiledRecord> FiledRecord::read(TickRoles& host, const std::string& folder, int handle) {
+fileecho::Result<FiledRecord> FiledRecord::read(TickRoles& host, const std::string& folder, int handle) {
   FiledRecord record;
   record.folder_ = folder;
   record.handle_ = handle;
@@ -62,12 +62,12 @@ hatch::Result<FiledRecord> FiledRecord::read(TickRoles& host, const std::string&
   if (opened.error == DosError::FileNotFound) return record;
   const std::string path = folder + "/" + std::string(kRecordName);
   if (opened.error != DosError::None) {
-    return Problem{"cannot read the record of filed files " + path + " (" + hatch::reasonText(opened.error) + ")"};
+    return Problem{"cannot read the record of filed files " + path + " (" + fileecho::reasonText(opened.error) + ")"};
   }
-  const hatch::WholeFile file = hatch::readOpenFile(host.queue.handles, opened);
+  const fileecho::WholeFile file = fileecho::readOpenFile(host.queue.handles, opened);
   host.queue.handles.close(opened.handle);
   if (file.error != DosError::None) {
-    return Problem{"cannot read the record of filed files " + path + " (" + hatch::reasonText(file.error) + ")"};
+    return Problem{"cannot read the record of filed files " + path + " (" + fileecho::reasonText(file.error) + ")"};
   }
   record.order_ = readRecordLines(file.bytes);
   record.endsWithLine_ = file.bytes.empty() || file.bytes.back() == '\n';

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hatch/Problem.h"
+#include "fileecho/Problem.h"
 #include "tick/TickRoles.h"
 
 namespace quild::tick {
@@ -45,13 +45,13 @@ class FiledRecord {
  public:
   // Reads the record of the TIC folder `folder` (a host path, open as
   // `handle`); no record yet is an empty one.
-  static hatch::Result<FiledRecord> read(TickRoles& host, const std::string& folder, int handle);
+  static fileecho::Result<FiledRecord> read(TickRoles& host, const std::string& folder, int handle);
 
   bool contains(const FiledKey& key) const { return keys_.contains(key); }
-  std::optional<hatch::Problem> add(TickRoles& host, const FiledKey& key);
+  std::optional<fileecho::Problem> add(TickRoles& host, const FiledKey& key);
 
  private:
-  std::optional<hatch::Problem> trim(TickRoles& host);
+  std::optional<fileecho::Problem> trim(TickRoles& host);
 
   std::string folder_;
   int handle_ = -1;

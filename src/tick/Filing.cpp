@@ -1,19 +1,19 @@
 #include "tick/Filing.h"
 
-#include "hatch/BoardListing.h"
-#include "hatch/Reasons.h"
+#include "fileecho/BoardListing.h"
+#include "fileecho/Reasons.h"
 #include "platform/DosNames.h"
 #include "platform/DosPattern.h"
 
 namespace quild::tick {
 
-using hatch::Problem;
+using fileecho::Problem;
 using platform::DosError;
 
 namespace {
 
 Problem notFiled(const std::string& path, DosError error) {
-  return Problem{"cannot file it in " + path + " (" + hatch::reasonText(error) + ")"};
+  return Problem{"cannot file it in " + path + " (" + fileecho::reasonText(error) + ")"};
 }
 
 // The name the area's folder already spells `name` with, in any letter
@@ -56,9 +56,9 @@ std::string listingDescription(const fileecho::ReceivedTic& tic) {
   return text;
 }
 
-hatch::Result<Filed> fileArrival(TickRoles& host, int inbound, const Arrived& arrived, const AreaFolder& area,
-                                 const fileecho::ReceivedTic& tic, bool replaces,
-                                 const std::optional<std::string>& listing) {
+fileecho::Result<Filed> fileArrival(TickRoles& host, int inbound, const Arrived& arrived, const AreaFolder& area,
+                                    const fileecho::ReceivedTic& tic, bool replaces,
+                                    const std::optional<std::string>& listing) {
   const platform::FolderNames entries = host.folders.list(area.handle);
   if (entries.error != DosError::None) return notFiled(area.path, entries.error);
   Filed filed;
@@ -101,7 +101,7 @@ bool filedAlready(TickRoles& host, const AreaFolder& area, const fileecho::Recei
 std::optional<Problem> listInArea(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic,
                                   const std::optional<std::string>& listing) {
   if (!listing) return std::nullopt;
-  return hatch::listFile(host.queue, area.path + "/" + *listing, filedName(host, area, tic), listingDescription(tic))
+  return fileecho::listFile(host.queue, area.path + "/" + *listing, filedName(host, area, tic), listingDescription(tic))
       .problem;
 }
 

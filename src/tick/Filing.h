@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "fileecho/Configuration.h"
+#include "fileecho/Problem.h"
 #include "fileecho/ReceivedTic.h"
-#include "hatch/Configuration.h"
-#include "hatch/Problem.h"
 #include "tick/ArrivedFile.h"
 #include "tick/TickRoles.h"
 
@@ -20,9 +20,9 @@ struct AreaFolder {
 
 // What filing did besides the file itself, for the messages.
 struct Filed {
-  std::string name;                       // the name the file has in the area's folder
-  std::vector<std::string> replaced;      // the files that Replaces took away
-  std::optional<hatch::Problem> listing;  // the listing's line could not be written
+  std::string name;                          // the name the file has in the area's folder
+  std::vector<std::string> replaced;         // the files that Replaces took away
+  std::optional<fileecho::Problem> listing;  // the listing's line could not be written
 };
 
 // Files the arrived file `arrived` of the inbound `inbound` into `area`
@@ -34,9 +34,9 @@ struct Filed {
 // well. Then the file's line goes into the area's listing `listing` (a
 // plain name; nothing: none kept), from the TIC's Desc lines (else its first
 // Ldesc), control bytes as blanks.
-hatch::Result<Filed> fileArrival(TickRoles& host, int inbound, const Arrived& arrived, const AreaFolder& area,
-                                 const fileecho::ReceivedTic& tic, bool replaces,
-                                 const std::optional<std::string>& listing);
+fileecho::Result<Filed> fileArrival(TickRoles& host, int inbound, const Arrived& arrived, const AreaFolder& area,
+                                    const fileecho::ReceivedTic& tic, bool replaces,
+                                    const std::optional<std::string>& listing);
 
 // Whether the area's folder holds the TIC's file already, its Size and Crc:
 // a run that ended between filing it and removing the TIC.
@@ -44,8 +44,8 @@ bool filedAlready(TickRoles& host, const AreaFolder& area, const fileecho::Recei
 
 // The TIC's file's line in the area's listing `listing` (nothing: none kept);
 // what went wrong.
-std::optional<hatch::Problem> listInArea(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic,
-                                         const std::optional<std::string>& listing);
+std::optional<fileecho::Problem> listInArea(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic,
+                                            const std::optional<std::string>& listing);
 
 // The name the TIC's file has, or would have, in the area's folder.
 std::string filedName(TickRoles& host, const AreaFolder& area, const fileecho::ReceivedTic& tic);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/ProgramTexts.h"
-#include "hatch/UtcDate.h"
+#include "fileecho/UtcDate.h"
 #include "platform/DosNames.h"
 
 namespace quild::tick {
@@ -55,7 +55,7 @@ std::string addressText(const fileecho::TicAddress& address) {
 
 }  // namespace
 
-std::vector<FtnAddress> forwardTargets(const hatch::Area& area, const fileecho::ReceivedTic& tic) {
+std::vector<FtnAddress> forwardTargets(const fileecho::Area& area, const fileecho::ReceivedTic& tic) {
   std::set<FtnAddress> seen;
   for (const auto& address : tic.seenby) seen.insert(address.address);
   if (tic.from) seen.insert(tic.from->address);
@@ -84,7 +84,7 @@ std::string forwardedTicText(const fileecho::ReceivedTic& tic, const Forwarding&
   for (const auto& line : tic.lines) {
     if (line.keyword == TicKeyword::Path && !line.blank()) addLine(text, line.text);
   }
-  addLine(text, "Path " + self + ' ' + std::to_string(forwarding.now) + ' ' + hatch::utcDateText(forwarding.now));
+  addLine(text, "Path " + self + ' ' + std::to_string(forwarding.now) + ' ' + fileecho::utcDateText(forwarding.now));
   std::set<FtnAddress> listed;
   for (const auto& address : tic.seenby) {
     if (listed.insert(address.address).second) addLine(text, "Seenby " + addressText(address));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "fileecho/Configuration.h"
 #include "fileecho/FtnAddress.h"
 #include "fileecho/ReceivedTic.h"
-#include "hatch/Configuration.h"
 
 namespace quild::tick {
 
@@ -16,7 +16,7 @@ using fileecho::FtnAddress;
 // The links of `area` that a received file goes on to: every one but the
 // sender and those that the TIC's Seenby lines name (domains aside), in the
 // order of the area's statement.
-std::vector<FtnAddress> forwardTargets(const hatch::Area& area, const fileecho::ReceivedTic& tic);
+std::vector<FtnAddress> forwardTargets(const fileecho::Area& area, const fileecho::ReceivedTic& tic);
 
 // What every forwarded TIC of one received file says, whichever link it is
 // for.

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "fileecho/BusyNote.h"
+#include "fileecho/Configuration.h"
+#include "fileecho/DataFile.h"
+#include "fileecho/Problem.h"
 #include "fileecho/ReceivedTic.h"
-#include "hatch/BusyNote.h"
-#include "hatch/Configuration.h"
-#include "hatch/DataFile.h"
-#include "hatch/Problem.h"
-#include "hatch/SpoolFolders.h"
+#include "fileecho/SpoolFolders.h"
 #include "platform/Terminal.h"
 #include "tick/TickRoles.h"
 
@@ -16,8 +16,8 @@ namespace quild::tick {
 
 // Where a toss queues what it passes on, and as whom.
 struct Outbound {
-  hatch::SpoolFolders& spool;
-  const hatch::BusyNote& us;
+  fileecho::SpoolFolders& spool;
+  const fileecho::BusyNote& us;
 };
 
 // Passes the received file `data` on to every link of `area` but the sender
@@ -28,11 +28,8 @@ struct Outbound {
 // message on standard error each, as quild-hatch's). The links it goes to,
 // queued or deferred; a problem when it goes to none, and then nothing of
 // it stays.
-hatch::Result<std::vector<fileecho::FtnAddress>> forwardFile(TickRoles& host, platform::Terminal& terminal,
-                                                             const Outbound& outbound,
-                                                             const hatch::Configuration& config,
-                                                             const hatch::Area& area,
-                                                             const fileecho::ReceivedTic& tic, hatch::HeldData& data,
-                                                             std::int64_t now);
+fileecho::Result<std::vector<fileecho::FtnAddress>> forwardFile(
+    TickRoles& host, platform::Terminal& terminal, const Outbound& outbound, const fileecho::Configuration& config,
+    const fileecho::Area& area, const fileecho::ReceivedTic& tic, fileecho::HeldData& data, std::int64_t now);
 
 }  // namespace quild::tick

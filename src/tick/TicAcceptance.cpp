@@ -9,9 +9,10 @@ namespace quild::tick {
 
 using fileecho::BadTic;
 
-std::optional<BadTic> acceptTic(const fileecho::ReceivedTic& tic, const hatch::Configuration& config, Inbound inbound) {
+std::optional<BadTic> acceptTic(const fileecho::ReceivedTic& tic, const fileecho::Configuration& config,
+                                Inbound inbound) {
   if (auto fault = fileecho::checkReceivedTic(tic, config.address)) return fault;
-  const hatch::Area* area = config.area(*tic.area);
+  const fileecho::Area* area = config.area(*tic.area);
   if (!area) return BadTic{"the area " + fileecho::quotedValue(*tic.area) + " is not configured"};
   const fileecho::FtnAddress from = tic.from->address;
   const std::string sender = formatFtnAddress(from);

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "fileecho/BadTic.h"
+#include "fileecho/Configuration.h"
 #include "fileecho/ReceivedTic.h"
-#include "hatch/Configuration.h"
 
 namespace quild::tick {
 
@@ -17,7 +17,7 @@ enum class Inbound { Secure, Nonsecure };
 // the reason: the area is configured; From is one of its links (the domain
 // aside); Pw is that link's password, in any letter case; and, since every
 // link has a password, nothing is taken from the non-secure inbound.
-std::optional<fileecho::BadTic> acceptTic(const fileecho::ReceivedTic& tic, const hatch::Configuration& config,
+std::optional<fileecho::BadTic> acceptTic(const fileecho::ReceivedTic& tic, const fileecho::Configuration& config,
                                           Inbound inbound);
 
 }  // namespace quild::tick

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "cli/ProgramTexts.h"
-#include "hatch/CommandLine.h"
-#include "hatch/ConfigurationFile.h"
-#include "hatch/Flush.h"
-#include "hatch/StaleFiles.h"
-#include "hatch/Reasons.h"
+#include "fileecho/ConfigurationFile.h"
+#include "fileecho/Flush.h"
+#include "fileecho/Reasons.h"
+#include "fileecho/StaleFiles.h"
 #include "platform/ProcessStart.h"
 #include "tick/ArrivalNames.h"
 #include "tick/CommandLine.h"
@@ -19,7 +18,7 @@ namespace quild::tick {
 
 namespace {
 
-using hatch::Problem;
+using fileecho::Problem;
 using platform::DosError;
 
 constexpr std::string_view kLockName = "quild-tick.lock";
@@ -32,13 +31,13 @@ int failed(platform::Terminal& terminal, const std::string& message) {
 
 // The lock of the TIC folder, held until the run ends; a second run waits
 // for the first.
-hatch::Result<int> takeLock(TickRoles& host, platform::Terminal& terminal, const hatch::SpoolFolders& spool) {
+fileecho::Result<int> takeLock(TickRoles& host, platform::Terminal& terminal, const fileecho::SpoolFolders& spool) {
   const std::string path = spool.tics->path + "/" + std::string(kLockName);
   for (bool told = false;; told = true) {
     const platform::OpenResult lock = host.queue.spooling.openLocked(*spool.tics, kLockName, spool.sharing);
     if (lock.error == DosError::None) return lock.handle;
     if (lock.error != DosError::SharingViolation) {
-      return Problem{"cannot lock " + path + " (" + hatch::reasonText(lock.error) + ")"};
+      return Problem{"cannot lock " + path + " (" + fileecho::reasonText(lock.error) + ")"};
     }
     if (!told) terminal.writeError("quild-tick: waiting for the other quild-tick that holds " + path + "\n");
     host.queue.clock.sleepFor(kLockPause);
@@ -46,10 +45,10 @@ hatch::Result<int> takeLock(TickRoles& host, platform::Terminal& terminal, const
 }
 
 // The TIC files of an inbound, in order.
-hatch::Result<std::vector<std::string>> ticsOf(TickRoles& host, const AreaFolder& inbound) {
+fileecho::Result<std::vector<std::string>> ticsOf(TickRoles& host, const AreaFolder& inbound) {
   const platform::FolderNames names = host.folders.list(inbound.handle);
   if (names.error != DosError::None) {
-    return Problem{"cannot list " + inbound.path + " (" + hatch::reasonText(names.error) + ")"};
+    return Problem{"cannot list " + inbound.path + " (" + fileecho::reasonText(names.error) + ")"};
   }
   std::vector<std::string> tics;
   std::copy_if(names.names.begin(), names.names.end(), std::back_inserter(tics), isTicName);
@@ -57,35 +56,42 @@ hatch::Result<std::vector<std::string>> ticsOf(TickRoles& host, const AreaFolder
   return tics;
 }
 
-int toss(TickRoles& host, platform::Terminal& terminal, const hatch::ProgramStart& start, const TossRequest& request) {
+int toss(TickRoles& host, platform::Terminal& terminal, const fileecho::ProgramStart& start,
+         const TossRequest& request) {
   const std::string name =
-      hatch::configurationName(request.config, platform::environmentValue(start.environment, "QUILD_HATCH_CONFIG"));
-  const auto read = hatch::readConfiguration(host.queue.disk, host.queue.handles, name, {start.userId, start.user});
+      fileecho::configurationName(request.config, platform::environmentValue(start.environment, "QUILD_HATCH_CONFIG"));
+  const auto read = fileecho::readConfiguration(host.queue.disk, host.queue.handles, name, {start.userId, start.user});
   if (const auto* problem = std::get_if<Problem>(&read)) return failed(terminal, problem->text);
-  const hatch::Configuration& config = std::get<hatch::Configuration>(read);
+  const fileecho::Configuration& config = std::get<fileecho::Configuration>(read);
   for (const auto& warning : config.warnings) failed(terminal, warning);
   TickFolders folders(host, config, name);
   if (auto problem = folders.open()) return failed(terminal, problem->text);
-  auto opened = hatch::openSpoolFolders(host.queue, config, start.user);
+  auto opened = fileecho::openSpoolFolders(host.queue, config, start.user);
   if (const auto* problem = std::get_if<Problem>(&opened)) return failed(terminal, problem->text);
-  hatch::SpoolFolders& spool = std::get<hatch::SpoolFolders>(opened);
-  const hatch::BusyNote us{start.processId, start.host, start.started};
+  fileecho::SpoolFolders& spool = std::get<fileecho::SpoolFolders>(opened);
+  const fileecho::BusyNote us{start.processId, start.host, start.started};
   std::optional<int> lock;
   if (!request.dryRun) {
     const auto taken = takeLock(host, terminal, spool);
     if (const auto* problem = std::get_if<Problem>(&taken)) return failed(terminal, problem->text);
     lock = std::get<int>(taken);
     // What earlier runs left or deferred first, as a hatch does.
-    hatch::removeStaleFiles(host.queue, terminal, spool, us);
-    hatch::flushPending(host.queue, terminal, spool, us, hatch::Leftovers::Untold);
+    fileecho::removeStaleFiles(host.queue, terminal, spool, us);
+    fileecho::flushPending(host.queue, terminal, spool, us, fileecho::Leftovers::Untold);
   }
   int status = 0;
   auto record = FiledRecord::read(host, folders.tics.path, folders.tics.handle);
   if (const auto* problem = std::get_if<Problem>(&record)) {
     status = failed(terminal, problem->text);
   } else {
-    Toss toss{host,         terminal, config, folders, std::get<FiledRecord>(record), {spool, us},
-              host.queue.clock.unixTime(), request.dryRun};
+    Toss toss{host,
+              terminal,
+              config,
+              folders,
+              std::get<FiledRecord>(record),
+              {spool, us},
+              host.queue.clock.unixTime(),
+              request.dryRun};
     const std::pair<const AreaFolder*, Inbound> inbounds[] = {
         {&folders.inbound, Inbound::Secure},
         {folders.nonsecureInbound ? &*folders.nonsecureInbound : nullptr, Inbound::Nonsecure}};
@@ -108,7 +114,7 @@ int toss(TickRoles& host, platform::Terminal& terminal, const hatch::ProgramStar
 
 }  // namespace
 
-int runTick(TickRoles& host, platform::Terminal& terminal, const hatch::ProgramStart& start) {
+int runTick(TickRoles& host, platform::Terminal& terminal, const fileecho::ProgramStart& start) {
   const CommandLine line = parseCommandLine(start.arguments);
   if (std::holds_alternative<HelpRequest>(line)) {
     terminal.writeOutput(kHelpText);
@@ -124,8 +130,8 @@ int runTick(TickRoles& host, platform::Terminal& terminal, const hatch::ProgramS
   }
   const TossRequest& request = std::get<TossRequest>(line);
   if (request.check) {
-    const std::string name =
-        hatch::configurationName(request.config, platform::environmentValue(start.environment, "QUILD_HATCH_CONFIG"));
+    const std::string name = fileecho::configurationName(
+        request.config, platform::environmentValue(start.environment, "QUILD_HATCH_CONFIG"));
     return checkTick(host, terminal, name, {start.user, start.userId}) ? 0 : 1;
   }
   return toss(host, terminal, start, request);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "hatch/Hatching.h"
+#include "fileecho/ProgramStart.h"
+#include "fileecho/QueueRoles.h"
 #include "platform/Terminal.h"
 #include "tick/TickRoles.h"
 
@@ -17,6 +18,6 @@ namespace quild::tick {
 // when one went bad or met a problem, 2 for a wrong command line; 0 for
 // --help and --version. --dry-run says the same lines and changes nothing;
 // --check checks (TickCheck.h): 0 when all is well.
-int runTick(TickRoles& host, platform::Terminal& terminal, const hatch::ProgramStart& start);
+int runTick(TickRoles& host, platform::Terminal& terminal, const fileecho::ProgramStart& start);
 
 }  // namespace quild::tick

@@ -3,8 +3,8 @@
 #include <map>
 #include <optional>
 
-#include "hatch/ConfigurationFile.h"
-#include "hatch/Reasons.h"
+#include "fileecho/ConfigurationFile.h"
+#include "fileecho/Reasons.h"
 
 namespace quild::tick {
 
@@ -21,7 +21,7 @@ struct Statement {
 
 class TickCheck {
  public:
-  TickCheck(TickRoles& host, platform::Terminal& terminal, std::string configName, const hatch::CheckedUser& user)
+  TickCheck(TickRoles& host, platform::Terminal& terminal, std::string configName, const fileecho::CheckedUser& user)
       : host_(host), terminal_(terminal), configName_(std::move(configName)), user_(user) {}
 
   bool run();
@@ -41,14 +41,14 @@ class TickCheck {
   TickRoles& host_;
   platform::Terminal& terminal_;
   std::string configName_;
-  const hatch::CheckedUser& user_;
+  const fileecho::CheckedUser& user_;
   bool ok_ = true;
 };
 
 std::optional<platform::FileId> TickCheck::folder(const Statement& statement, bool read) {
   const platform::Permissions found = host_.queue.disk.permissions(statement.value);
   if (found.error != DosError::None) {
-    problemAt(statement, "cannot be found (" + hatch::reasonText(found.error) + ")");
+    problemAt(statement, "cannot be found (" + fileecho::reasonText(found.error) + ")");
     return std::nullopt;
   }
   if (found.kind != FileKind::Folder) {
@@ -62,12 +62,12 @@ std::optional<platform::FileId> TickCheck::folder(const Statement& statement, bo
 
 bool TickCheck::run() {
   const auto read =
-      hatch::readConfiguration(host_.queue.disk, host_.queue.handles, configName_, {user_.id, user_.name});
-  if (const auto* refused = std::get_if<hatch::Problem>(&read)) {
+      fileecho::readConfiguration(host_.queue.disk, host_.queue.handles, configName_, {user_.id, user_.name});
+  if (const auto* refused = std::get_if<fileecho::Problem>(&read)) {
     problem(refused->text);
     return false;
   }
-  const hatch::Configuration& config = std::get<hatch::Configuration>(read);
+  const fileecho::Configuration& config = std::get<fileecho::Configuration>(read);
   for (const auto& each : config.warnings) terminal_.writeError("quild-tick: " + each + "\n");
   if (!config.inbound) problem(configName_ + ": no INBOUND statement (the mailer's inbound, where TIC files arrive)");
   if (!config.bad) problem(configName_ + ": no BAD statement (the folder for TIC files that fail a check)");
@@ -101,7 +101,7 @@ bool TickCheck::run() {
 }  // namespace
 
 bool checkTick(TickRoles& host, platform::Terminal& terminal, const std::string& configName,
-               const hatch::CheckedUser& user) {
+               const fileecho::CheckedUser& user) {
   return TickCheck(host, terminal, configName, user).run();
 }
 

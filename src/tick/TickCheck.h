@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hatch/SetUpCheck.h"
+#include "fileecho/CheckedUser.h"
 #include "platform/Terminal.h"
 #include "tick/TickRoles.h"
 
@@ -18,6 +18,6 @@ namespace quild::tick {
 //   quild-tick: /etc/quild/hatch.cfg:7: BAD /var/spool/ftn/bad: not writable by user bbs
 // Whether there was no problem (warnings aside).
 bool checkTick(TickRoles& host, platform::Terminal& terminal, const std::string& configName,
-               const hatch::CheckedUser& user);
+               const fileecho::CheckedUser& user);
 
 }  // namespace quild::tick

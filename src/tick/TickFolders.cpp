@@ -1,11 +1,11 @@
 #include "tick/TickFolders.h"
 
-#include "hatch/Reasons.h"
+#include "fileecho/Reasons.h"
 #include "platform/DosNames.h"
 
 namespace quild::tick {
 
-using hatch::Problem;
+using fileecho::Problem;
 
 TickFolders::~TickFolders() {
   for (const AreaFolder* folder : {&inbound, &bad, &tics}) {
@@ -15,13 +15,13 @@ TickFolders::~TickFolders() {
   for (const auto& [tag, folder] : areas_) host_.queue.handles.close(folder.handle);
 }
 
-hatch::Result<AreaFolder> TickFolders::openNamed(const std::string& keyword, const std::string& name, int line) {
+fileecho::Result<AreaFolder> TickFolders::openNamed(const std::string& keyword, const std::string& name, int line) {
   const std::string where = configName_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + keyword + " " + name;
   const platform::FileInfo info = host_.queue.disk.inspect(name, true);
-  if (info.error != platform::DosError::None) return Problem{where + ": " + hatch::reasonText(info.error)};
+  if (info.error != platform::DosError::None) return Problem{where + ": " + fileecho::reasonText(info.error)};
   if (info.kind != platform::FileKind::Folder) return Problem{where + ": not a folder"};
   const platform::OpenResult opened = host_.folders.openFolder(info.path);
-  if (opened.error != platform::DosError::None) return Problem{where + ": " + hatch::reasonText(opened.error)};
+  if (opened.error != platform::DosError::None) return Problem{where + ": " + fileecho::reasonText(opened.error)};
   return AreaFolder{info.path, opened.handle};
 }
 
@@ -49,7 +49,7 @@ std::optional<Problem> TickFolders::open() {
                 config_.ticsLine > 0 ? config_.ticsLine : config_.outboundLine);
 }
 
-hatch::Result<std::optional<AreaFolder>> TickFolders::area(const std::string& tag) {
+fileecho::Result<std::optional<AreaFolder>> TickFolders::area(const std::string& tag) {
   const auto name = config_.areaFolder(tag);
   if (!name) return std::optional<AreaFolder>();
   const std::string key = platform::dosUpperCase(tag);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "hatch/Configuration.h"
-#include "hatch/Problem.h"
+#include "fileecho/Configuration.h"
+#include "fileecho/Problem.h"
 #include "tick/Filing.h"
 #include "tick/TickRoles.h"
 
@@ -15,7 +15,7 @@ namespace quild::tick {
 // closed with it.
 class TickFolders {
  public:
-  TickFolders(TickRoles& host, const hatch::Configuration& config, std::string configName)
+  TickFolders(TickRoles& host, const fileecho::Configuration& config, std::string configName)
       : host_(host), config_(config), configName_(std::move(configName)) {}
   ~TickFolders();
   TickFolders(const TickFolders&) = delete;
@@ -23,7 +23,7 @@ class TickFolders {
 
   // Opens the inbounds, the bad folder and the TIC folder; the problem names
   // the statement to mend.
-  std::optional<hatch::Problem> open();
+  std::optional<fileecho::Problem> open();
 
   AreaFolder inbound;
   std::optional<AreaFolder> nonsecureInbound;
@@ -32,13 +32,13 @@ class TickFolders {
 
   // The folder of the area `tag`, opened the first time it is asked for;
   // nothing for an area that is only passed on.
-  hatch::Result<std::optional<AreaFolder>> area(const std::string& tag);
+  fileecho::Result<std::optional<AreaFolder>> area(const std::string& tag);
 
  private:
-  hatch::Result<AreaFolder> openNamed(const std::string& keyword, const std::string& name, int line);
+  fileecho::Result<AreaFolder> openNamed(const std::string& keyword, const std::string& name, int line);
 
   TickRoles& host_;
-  const hatch::Configuration& config_;
+  const fileecho::Configuration& config_;
   std::string configName_;
   std::map<std::string, AreaFolder> areas_;  // by upper-case tag
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hatch/QueueRoles.h"
+#include "fileecho/QueueRoles.h"
 #include "platform/Folders.h"
 
 namespace quild::tick {
@@ -8,7 +8,7 @@ namespace quild::tick {
 // The roles of the host a toss asks for: those of queueing a file for a
 // link, and the folders that links write into, known by descriptor.
 struct TickRoles {
-  hatch::QueueRoles queue;
+  fileecho::QueueRoles queue;
   platform::Folders& folders;
 };
 

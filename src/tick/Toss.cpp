@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "fileecho/Reasons.h"
 #include "fileecho/ReceivedTic.h"
-#include "hatch/Reasons.h"
-#include "hatch/UtcDate.h"
-#include "hatch/WholeFile.h"
+#include "fileecho/UtcDate.h"
+#include "fileecho/WholeFile.h"
 #include "platform/DosNames.h"
 #include "tick/ArrivedFile.h"
 #include "tick/BadFolder.h"
@@ -15,8 +15,8 @@
 
 namespace quild::tick {
 
+using fileecho::Problem;
 using fileecho::ReceivedTic;
-using hatch::Problem;
 using platform::DosError;
 
 namespace {
@@ -44,7 +44,7 @@ std::string heading(std::int64_t now, const ReceivedTic* tic, const std::string&
   const std::string area = tic && tic->area ? *tic->area : "?";
   const std::string file = tic && tic->file ? *tic->file : ticName;
   const std::string from = tic && tic->from ? formatFtnAddress(tic->from->address) : "?";
-  return hatch::logDateText(now) + ' ' + area + ' ' + file + " from " + from + ": ";
+  return fileecho::logDateText(now) + ' ' + area + ' ' + file + " from " + from + ": ";
 }
 
 // What a log line says of the links a file went on to, after `lead`; a
@@ -71,10 +71,10 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
                          " is no ordinary file, and stays in the inbound untouched\n");
     return Outcome::Bad;
   }
-  if (opened.error != DosError::None) return problem("cannot read it (" + hatch::reasonText(opened.error) + ")");
+  if (opened.error != DosError::None) return problem("cannot read it (" + fileecho::reasonText(opened.error) + ")");
   const Opened ticEntry(host, {ticName, opened});
-  const hatch::WholeFile bytes = hatch::readOpenFile(host.queue.handles, opened, fileecho::kLargestTic);
-  if (bytes.error != DosError::None) return problem("cannot read it (" + hatch::reasonText(bytes.error) + ")");
+  const fileecho::WholeFile bytes = fileecho::readOpenFile(host.queue.handles, opened, fileecho::kLargestTic);
+  if (bytes.error != DosError::None) return problem("cannot read it (" + fileecho::reasonText(bytes.error) + ")");
 
   const auto read = fileecho::readReceivedTic(bytes.bytes);
   const ReceivedTic* tic = std::get_if<ReceivedTic>(&read);
@@ -100,7 +100,7 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
       return bad(reason, std::nullopt);  // what is no ordinary file stays
     }
     if (file.error != DosError::None) {
-      return problem("bad (" + reason + "), but " + *entry + " cannot be read (" + hatch::reasonText(file.error) +
+      return problem("bad (" + reason + "), but " + *entry + " cannot be read (" + fileecho::reasonText(file.error) +
                      "), so both stay");
     }
     const Opened fileEntry(host, {*entry, file});
@@ -110,7 +110,8 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
   if (auto refused = acceptTic(*tic, config, kind)) return badWithFile(refused->reason, *tic->file);
 
   const platform::FolderNames names = host.folders.list(inbound.handle);
-  if (names.error != DosError::None) return problem("cannot list the inbound (" + hatch::reasonText(names.error) + ")");
+  if (names.error != DosError::None)
+    return problem("cannot list the inbound (" + fileecho::reasonText(names.error) + ")");
   const Arrival arrival = findArrival(host.folders, host.queue.handles, inbound.handle, names.names, *tic);
   if (const auto* wrong = std::get_if<WrongArrival>(&arrival)) return badWithFile(wrong->reason.reason, wrong->entry);
   if (const auto* unreadable = std::get_if<Unreadable>(&arrival)) return problem(unreadable->reason);
@@ -120,7 +121,7 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
   const auto area = folders.area(*tic->area);
   if (const auto* missing = std::get_if<Problem>(&area)) return problem(missing->text);
   const auto& folder = std::get<std::optional<AreaFolder>>(area);
-  const hatch::Area& configured = *config.area(*tic->area);
+  const fileecho::Area& configured = *config.area(*tic->area);
   // The TIC goes last, once what it brought is filed or spooled, and recorded.
   const auto finish = [&](const std::string& outcome) {
     if (auto unrecorded = record.add(host, key)) return problem(unrecorded->text);
@@ -128,7 +129,7 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
     if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
     if (error != DosError::None) {
       // A later run finds it done and takes it as a duplicate.
-      return problem("done, but the TIC cannot be removed (" + hatch::reasonText(error) + ")");
+      return problem("done, but the TIC cannot be removed (" + fileecho::reasonText(error) + ")");
     }
     terminal.writeOutput(head + outcome + "\n");
     return Outcome::Done;
@@ -136,9 +137,10 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
   // The filed file passed on from the area's folder; what the log line says
   // of it and where it was filed.
   const auto forwardFiled = [&](const std::string& filedAs) -> Outcome {
-    auto data = hatch::readDataFile(host.queue, outbound.spool, folder->path, filedName(host, *folder, *tic));
+    auto data = fileecho::readDataFile(host.queue, outbound.spool, folder->path, filedName(host, *folder, *tic));
     if (const auto* unread = std::get_if<Problem>(&data)) return problem("filed, but not forwarded: " + unread->text);
-    const auto sent = forwardFile(host, terminal, outbound, config, configured, *tic, std::get<hatch::HeldData>(data), now);
+    const auto sent =
+        forwardFile(host, terminal, outbound, config, configured, *tic, std::get<fileecho::HeldData>(data), now);
     if (const auto* unsent = std::get_if<Problem>(&sent)) return problem("filed, but not forwarded: " + unsent->text);
     return finish("filed in " + folder->path + filedAs + forwardedText(std::get<std::vector<FtnAddress>>(sent), ", "));
   };
@@ -149,7 +151,7 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
       if (error == DosError::None) error = host.folders.removeEntry(inbound.handle, ticName, opened.id);
       if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
       if (error != DosError::None) {
-        return problem("a duplicate, but it cannot be removed (" + hatch::reasonText(error) + ")");
+        return problem("a duplicate, but it cannot be removed (" + fileecho::reasonText(error) + ")");
       }
     }
     terminal.writeOutput(head + "duplicate\n");
@@ -183,17 +185,19 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
     // Passed on: nothing stays here but the spool's copy.
     const OpenEntry& sent = **file;
     platform::OpenResult again = host.folders.openEntry(inbound.handle, sent.name);
-    if (again.error != DosError::None) return problem("cannot read " + sent.name + " (" + hatch::reasonText(again.error) + ")");
-    hatch::HeldData data(host.queue,
-                         {inbound.path + "/" + sent.name, *tic->file, sent.file.size, sent.file.modified, *tic->crc},
-                         again.handle);
+    if (again.error != DosError::None)
+      return problem("cannot read " + sent.name + " (" + fileecho::reasonText(again.error) + ")");
+    fileecho::HeldData data(host.queue,
+                            {inbound.path + "/" + sent.name, *tic->file, sent.file.size, sent.file.modified, *tic->crc},
+                            again.handle);
     if (again.id != sent.file.id) return problem(sent.name + " changed while it was read");
     const auto passed = forwardFile(host, terminal, outbound, config, configured, *tic, data, now);
     if (const auto* unsent = std::get_if<Problem>(&passed)) return problem("not forwarded: " + unsent->text);
     DosError error = host.folders.removeEntry(inbound.handle, sent.name, sent.file.id);
     if (error == DosError::None) error = host.folders.syncFolder(inbound.handle);
     // The next run forwards it again, in place of what this one queued.
-    if (error != DosError::None) return problem("forwarded, but " + sent.name + " cannot be removed (" + hatch::reasonText(error) + ")");
+    if (error != DosError::None)
+      return problem("forwarded, but " + sent.name + " cannot be removed (" + fileecho::reasonText(error) + ")");
     return finish(forwardedText(std::get<std::vector<FtnAddress>>(passed), ""));
   }
   const auto filed =

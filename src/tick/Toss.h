@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hatch/Configuration.h"
+#include "fileecho/Configuration.h"
 #include "platform/Terminal.h"
 #include "tick/FiledRecord.h"
 #include "tick/Forwarding.h"
@@ -21,7 +21,7 @@ enum class Outcome { Done, Waiting, Bad, Problem };
 struct Toss {
   TickRoles& host;
   platform::Terminal& terminal;
-  const hatch::Configuration& config;
+  const fileecho::Configuration& config;
   TickFolders& folders;
   FiledRecord& record;
   Outbound outbound;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fileecho/Crc32.h"
-#include "hatch/HexDigits.h"
+#include "fileecho/HexDigits.h"
 #include "support/HatchLog.h"
 #include "support/ProgramRun.h"
 #include "support/Summary.h"
@@ -71,7 +71,7 @@ TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
       EXPECT_TRUE(has("Area NEWFILES"));
       EXPECT_TRUE(has("File " + uploads[i]));
       EXPECT_TRUE(has("Size " + std::to_string(data.size())));
-      EXPECT_TRUE(has("Crc " + hatch::upperHex(fileecho::crc32(data), 8)));
+      EXPECT_TRUE(has("Crc " + fileecho::upperHex(fileecho::crc32(data), 8)));
       EXPECT_EQ(has("Pw SECRET"), std::string(flow) == "OUTB/00fa0002.flo");
     }
   }

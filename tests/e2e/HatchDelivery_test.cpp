@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileecho/Crc32.h"
-#include "hatch/HexDigits.h"
+#include "fileecho/HexDigits.h"
 #include "support/BinkdPair.h"
 #include "support/BoardUsers.h"
 #include "support/HatchLog.h"
@@ -106,7 +106,7 @@ TEST(HatchDeliveryTest, UploadsHatchedByQuildArriveAtTheDownlinkWithTheirTics) {
     EXPECT_EQ(tic["Origin"], "2:250/1");
     EXPECT_EQ(tic["From"], "2:250/1");
     EXPECT_EQ(tic["Size"], std::to_string(bytes.size()));
-    EXPECT_EQ(tic["Crc"], hatch::upperHex(fileecho::crc32(bytes), 8));
+    EXPECT_EQ(tic["Crc"], fileecho::upperHex(fileecho::crc32(bytes), 8));
     EXPECT_EQ(tic["Seenby"], "2:250/1|2:250/2");
     EXPECT_EQ(tic["Pw"], "FILEPW");
   }
@@ -165,7 +165,7 @@ TEST(HatchDeliveryTest, ALinkBusyDuringTheHatchReceivesTheFileAfterAFlush) {
   }
   ASSERT_EQ(tics.size(), 1u);
   EXPECT_EQ(tics[0]["File"], "GAME.ZIP");
-  EXPECT_EQ(tics[0]["Crc"], hatch::upperHex(fileecho::crc32(game), 8));
+  EXPECT_EQ(tics[0]["Crc"], fileecho::upperHex(fileecho::crc32(game), 8));
   EXPECT_EQ(tics[0]["Seenby"], "2:250/1|2:250/2");
   EXPECT_EQ(tics[0]["Pw"], "FILEPW") << "every TIC has its password";
   std::vector<std::string> left;
@@ -218,7 +218,7 @@ struct BinkdBoard {
     ASSERT_EQ(tics.size(), 1u);
     EXPECT_EQ(tics[0].at("File"), "GAME.ZIP");
     EXPECT_EQ(tics[0].at("Size"), std::to_string(bytes.size()));
-    EXPECT_EQ(tics[0].at("Crc"), hatch::upperHex(fileecho::crc32(bytes), 8));
+    EXPECT_EQ(tics[0].at("Crc"), fileecho::upperHex(fileecho::crc32(bytes), 8));
     EXPECT_EQ(tics[0].count("Pw") ? tics[0].at("Pw") : "", "FILEPW") << "every TIC has its password";
   }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileecho/Crc32.h"
-#include "hatch/HexDigits.h"
+#include "fileecho/HexDigits.h"
 #include "support/ProgramRun.h"
 #include "support/SyscallKill.h"
 #include "support/TempTree.h"
@@ -121,7 +121,7 @@ class HatchKillTest : public ::testing::Test {
   TempTree tree;
 };
 
-std::string crcOf(const std::string& bytes) { return hatch::upperHex(fileecho::crc32(bytes), 8); }
+std::string crcOf(const std::string& bytes) { return fileecho::upperHex(fileecho::crc32(bytes), 8); }
 
 // SIGKILL as quild-hatch enters each of its system calls in turn, from its
 // first to its last (every n-th in a sanitizer build), over a hatch of GAME.ZIP to two links: the next hatch,
@@ -169,7 +169,8 @@ TEST_F(HatchKillTest, AHatchKilledAtAnyCallLeavesItsFileOwedToEveryLinkOrToNone)
       const std::vector<std::string> toolOnly{tool, toolTic + pw};
       const std::vector<std::string> both{game, gameTic + pw, tool, toolTic + pw};
       const std::vector<std::string> toolFirst{tool, toolTic + pw, game, gameTic + pw};
-      EXPECT_TRUE(sent == toolOnly || sent == both || sent == toolFirst) << flow << ": " << ::testing::PrintToString(sent);
+      EXPECT_TRUE(sent == toolOnly || sent == both || sent == toolFirst)
+          << flow << ": " << ::testing::PrintToString(sent);
       everywhere = everywhere && sent.size() == 4;
       nowhere = nowhere && sent.size() == 2;
     }

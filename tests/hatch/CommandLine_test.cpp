@@ -129,12 +129,5 @@ TEST(HatchCommandLineTest, FlushAndCheckTakeTheConfigurationAndTheCheckAnArea) {
   EXPECT_EQ(request({"/aA", "/fF", "/d", "--check"}).description, "--check") << "after /d it is description";
 }
 
-TEST(HatchCommandLineTest, ConfigurationNameFromTheLineElseTheEnvironmentElseTheDefault) {
-  EXPECT_EQ(configurationName("C:\\TICK\\H.CFG", "/srv/h.cfg"), "C:\\TICK\\H.CFG");
-  EXPECT_EQ(configurationName(std::nullopt, "/srv/h.cfg"), "/srv/h.cfg");
-  EXPECT_EQ(configurationName(std::nullopt, ""), "/etc/quild/hatch.cfg");
-  EXPECT_EQ(configurationName(std::nullopt, std::nullopt), "/etc/quild/hatch.cfg");
-}
-
 }  // namespace
 }  // namespace quild::hatch

@@ -19,13 +19,17 @@
 #include <thread>
 #include <vector>
 
-#include "hatch/PendingRecord.h"
+#include "fileecho/PendingRecord.h"
 #include "platform/PosixHost.h"
 #include "platform/ProcessStart.h"
 #include "support/HostDouble.h"
 #include "support/TempTree.h"
 
 namespace quild::hatch {
+
+using fileecho::formatFtnAddress;
+using fileecho::parsePendingRecord;
+using fileecho::PendingRecord;
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,7 +101,8 @@ struct Board {
     tree.write("dl/GAME.ZIP", kGame);
     setModified("dl/GAME.ZIP", kModified);
     tree.mkdir("outb");
-    configure("AREA NEWFILES 2:250/2 2:250/3\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/3 SESAME\nFLAVOUR 2:250/3 hold\n");
+    configure(
+        "AREA NEWFILES 2:250/2 2:250/3\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/3 SESAME\nFLAVOUR 2:250/3 hold\n");
   }
 
   // The configuration, which only its owner may read.
@@ -594,9 +599,8 @@ TEST_F(HatchingTest, EveryHatchFirstQueuesWhatIsDeferred) {
   const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fTOOL.ARJ", "/dTools"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            kDated + "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n" + kDated +
-                "TOOL.ARJ hatched into NEWFILES for 2:250/2 2:250/3\n");
+  EXPECT_EQ(run.out, kDated + "GAME.ZIP hatched into NEWFILES: now queued for 2:250/2\n" + kDated +
+                         "TOOL.ARJ hatched into NEWFILES for 2:250/2 2:250/3\n");
   const auto lines = crLfLines(tree.read("outb/00fa0002.flo"));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "^" + tic) << "what waited goes first";
@@ -887,8 +891,9 @@ TEST_F(HatchingTest, TheDiskIsSyncedTwiceWhateverTheNumberOfLinks) {
 
 // What a killed run left is taken away by the next one, and only that.
 TEST_F(HatchingTest, WhatAKilledRunLeftGoesAndWhatIsListedStays) {
-  configure("AREA NEWFILES 2:250/2 2:250/2.1 1:104/36\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
-            "PASSWORD 1:104/36 ZONEONE\n");
+  configure(
+      "AREA NEWFILES 2:250/2 2:250/2.1 1:104/36\nPASSWORD 2:250/2 SECRET\nPASSWORD 2:250/2.1 POINT\n"
+      "PASSWORD 1:104/36 ZONEONE\n");
   ASSERT_EQ(hatch().status, 0);
   const Spooled hatched = spooled();
   pid_t gone = ::fork();

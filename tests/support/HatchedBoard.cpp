@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fileecho/Crc32.h"
-#include "hatch/HexDigits.h"
+#include "fileecho/HexDigits.h"
 
 namespace quild::test {
 
@@ -30,7 +30,7 @@ bool holds(const std::vector<std::string>& lines, const std::string& line) {
 
 // Whether the lines of a TIC name `name` with the Crc and Size of `bytes`.
 bool announces(const std::vector<std::string>& lines, const std::string& name, const std::string& bytes) {
-  return holds(lines, "File " + name) && holds(lines, "Crc " + hatch::upperHex(fileecho::crc32(bytes), 8)) &&
+  return holds(lines, "File " + name) && holds(lines, "Crc " + fileecho::upperHex(fileecho::crc32(bytes), 8)) &&
          holds(lines, "Size " + std::to_string(bytes.size()));
 }
 

@@ -85,7 +85,7 @@ TEST(ForwardedTicTest, ALinkThatWantsAToLineGetsOneAfterFrom) {
 
 TEST(ForwardedTicTest, TheTargetsAreTheLinksButTheSenderAndThoseSeen) {
   const auto tic = received(kReceived);
-  const hatch::Area area{
+  const fileecho::Area area{
       "NEWFILES", std::nullopt, {{2, 250, 2, 0}, {2, 250, 3, 0}, {1, 104, 36, 0}, {2, 250, 4, 0}}, 1};
   EXPECT_EQ(forwardTargets(area, tic), (std::vector<FtnAddress>{{2, 250, 3, 0}, {2, 250, 4, 0}}));
   auto unseen = tic;

@@ -8,12 +8,12 @@
 namespace quild::tick {
 namespace {
 
-hatch::Configuration configuration() {
+fileecho::Configuration configuration() {
   auto parsed =
-      hatch::parseConfiguration("hatch.cfg",
-                                "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2 2:250/3\nAREA GAMES 2:250/3\n"
-                                "PASSWORD 2:250/2 Secret\nPASSWORD 2:250/3 SESAME\n");
-  return std::get<hatch::Configuration>(std::move(parsed));
+      fileecho::parseConfiguration("hatch.cfg",
+                                   "ADDRESS 2:250/1\nOUTBOUND /o\nAREA NEWFILES 2:250/2 2:250/3\nAREA GAMES 2:250/3\n"
+                                   "PASSWORD 2:250/2 Secret\nPASSWORD 2:250/3 SESAME\n");
+  return std::get<fileecho::Configuration>(std::move(parsed));
 }
 
 const std::string kGood =
