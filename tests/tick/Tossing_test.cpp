@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -194,6 +195,22 @@ TEST(TossingTest, EveryCallFailedInTurnLosesNothingAndTheNextRunEndsTheToss) {
       EXPECT_EQ(node.files(), tossed()) << run.err;
     }
   }
+}
+
+// The record of filed files stays bounded: past its most lines it is
+// written anew with the newest, the file just filed last.
+TEST(TossingTest, TheRecordOfFiledFilesKeepsTheNewest) {
+  const Node node;
+  std::string record;
+  for (int i = 0; i < 20000; ++i) record += "NEWFILES OLD" + std::to_string(i) + ".ZIP 0000ABCD\n";
+  node.tree.write("outb/quild-tick.filed", record);
+  const TickRun run = node.tick();
+  EXPECT_EQ(run.err, "");
+  const std::string kept = node.tree.read("outb/quild-tick.filed");
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 10000);
+  EXPECT_TRUE(kept.starts_with("NEWFILES OLD10001.ZIP 0000ABCD\n")) << kept.substr(0, 40);
+  EXPECT_TRUE(kept.ends_with("NEWFILES OLD19999.ZIP 0000ABCD\nNEWFILES GAME.ZIP " + crcOf(kGame) + "\n"));
+  EXPECT_FALSE(node.tree.exists("outb/.quild-tick.filed.new"));
 }
 
 }  // namespace
