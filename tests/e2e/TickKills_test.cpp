@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,14 @@ namespace fs = std::filesystem;
 
 const std::string kGame = "the game's bytes, " + std::string(2000, 'g');
 const std::string kBadFile = "what a link without the password sent";
+// At most this many kills: every call of a plain build's run (some 500); a
+// sanitizer build's programs start so slowly that there the kills are
+// spread over the run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKillPoints = 150;
+#else
+constexpr int kKillPoints = 1 << 20;
+#endif
 
 std::string crcOf(const std::string& bytes) {
   char text[9];
@@ -84,7 +93,8 @@ class TickKillTest : public ::testing::Test {
   test::TempTree tree;
 };
 
-// SIGKILL as quild-tick enters each of its system calls in turn: the next
+// SIGKILL as quild-tick enters each of its system calls in turn (every n-th
+// in a sanitizer build): the next
 // run ends the toss, and the node is then exactly as after a toss that was
 // never killed: the file filed once, listed once, queued once for 2:250/3
 // with one TIC; the bad TIC in the bad folder with its note and file;
@@ -98,7 +108,8 @@ TEST_F(TickKillTest, ATossKilledAtAnyCallIsEndedByTheNextRun) {
   const auto tossed = files();
   ASSERT_EQ(tossed.count("outb/QH*.TIC"), 1u);
   ASSERT_EQ(tossed.count("area/GAME.ZIP"), 1u);
-  for (int call = 1; call <= whole.calls; ++call) {
+  const int step = std::max(1, whole.calls / kKillPoints);
+  for (int call = 1; call <= whole.calls; call += step) {
     SCOPED_TRACE("killed as it entered its system call " + std::to_string(call) + " of " + std::to_string(whole.calls));
     arrive();
     const test::KilledRun killed =
