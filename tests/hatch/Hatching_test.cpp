@@ -789,13 +789,17 @@ TEST_F(HatchingTest, TheSpoolHoldsALinkOfTheDownloadOrACopy) {
 TEST_F(HatchingTest, AFileThatChangesWhileItIsReadIsRefused) {
   tree.write("dl/GROWING.ZIP", std::string(4 << 20, 'g'));
   std::atomic<bool> stop = false;
+  std::atomic<bool> writing = false;
   std::thread writer([&] {
     std::ofstream growing(tree.path("dl/GROWING.ZIP"), std::ios::binary | std::ios::app);
     while (!stop) {
       growing << 'x' << std::flush;
+      writing = true;
       std::this_thread::yield();
     }
   });
+  // On a busy machine the writer may not have begun by the time the hatch reads.
+  while (!writing) std::this_thread::yield();
   const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGROWING.ZIP"});
   stop = true;
   writer.join();
