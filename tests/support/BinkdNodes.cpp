@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -94,6 +95,17 @@ void giveTo(const fs::path& path, const std::string& user, const std::string& gr
   }
 }
 
+// The name of a node's flow files in the outbound of its zone: net and node
+// in four hex digits each.
+std::string flowName(const std::string& address) {
+  const auto colon = address.find(':');
+  const auto slash = address.find('/');
+  char name[9];
+  std::snprintf(name, sizeof name, "%04x%04x", std::stoi(address.substr(colon + 1, slash - colon - 1)),
+                std::stoi(address.substr(slash + 1)));
+  return name;
+}
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -139,6 +151,20 @@ void BinkdNode::writeBinkdConfig() const {
          << "inbound " << at << "/in\ninbound-nonsecure " << at << "/in-unsec\n";
   for (const std::string& line : lines_) config << line << "\n";
   if (!config) throw std::runtime_error("cannot write " + path.string());
+}
+
+void BinkdNode::send(const BinkdNode& peer, const std::vector<fs::path>& files) const {
+  const std::string name = flowName(peer.address());
+  const fs::path busy = outbound() / (name + ".bsy");
+  const int flag = ::open(busy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (flag < 0) throw std::runtime_error("cannot make " + busy.string());
+  ::close(flag);
+  {
+    std::ofstream flow(outbound() / (name + ".flo"), std::ios::binary | std::ios::app);
+    for (const fs::path& file : files) flow << '^' << file.string() << "\r\n";
+    if (!flow) throw std::runtime_error("cannot write " + name + ".flo");
+  }
+  fs::remove(busy);
 }
 
 void BinkdNode::runAs(const std::string& user, const std::string& group) {

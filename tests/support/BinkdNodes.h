@@ -45,6 +45,11 @@ class BinkdNode {
   // (as Debian's unit runs it as ftn); the node's folder is given to them.
   void runAs(const std::string& user, const std::string& group);
 
+  // Queues `files` for `peer` (a node of zone 2) in this node's outbound, as
+  // a hatch program does: the busy flag made with O_EXCL, each file listed
+  // with ^ (deleted once sent) in the flow file, the flag removed.
+  void send(const BinkdNode& peer, const std::vector<std::filesystem::path>& files) const;
+
   // Starts the server (binkd -s) and waits until it listens.
   void start();
   // Ends the server; the destructor does it too.
