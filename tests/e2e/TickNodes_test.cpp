@@ -53,6 +53,16 @@ std::string flowFiles(const fs::path& outbound) {
   return flows;
 }
 
+// Whether a file holds exactly the bytes it should; else where they part,
+// which says more than thousands of bytes printed.
+::testing::AssertionResult sameBytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  return ::testing::AssertionFailure() << got.size() << " bytes, not " << want.size() << "; they differ from byte "
+                                       << at;
+}
+
 std::string bytesOf(std::size_t size, int seed) {
   std::string bytes;
   for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 131 + static_cast<std::size_t>(seed)) % 256);
@@ -171,7 +181,7 @@ TEST(TickNodesTest, DISABLED_AFileFromTheUplinkIsFiledAndForwardedAndTheBoardsUp
   ASSERT_TRUE(node.ours.waitForFile(tree.path("AREAS/TICK"), "FILES.BBS"))
       << test::readFile(node.ours.folder() / "console.out");
 
-  EXPECT_EQ(tree.read("AREAS/TICK/GAME.ZIP"), game) << "filed byte for byte";
+  EXPECT_TRUE(sameBytes(tree.read("AREAS/TICK/GAME.ZIP"), game)) << "filed byte for byte";
   EXPECT_EQ(tree.read("AREAS/TICK/FILES.BBS"), "GAME.ZIP      A fine game\r\n");
   const std::string console = test::readFile(node.ours.folder() / "console.out");
   EXPECT_NE(console.find(" UTC TICKAREA GAME.ZIP from 2:250/10: filed in "), std::string::npos) << console;
@@ -191,8 +201,8 @@ TEST(TickNodesTest, DISABLED_AFileFromTheUplinkIsFiledAndForwardedAndTheBoardsUp
 
   ASSERT_TRUE(node.ours.poll({&node.downlink})) << node.ours.log() << node.downlink.log();
   const auto in = node.downlink.inbound();
-  EXPECT_EQ(test::readFile(in / "GAME.ZIP"), game) << "forwarded byte for byte";
-  EXPECT_EQ(test::readFile(in / "TOOL.ARJ"), upload) << "the board's upload goes out as before";
+  EXPECT_TRUE(sameBytes(test::readFile(in / "GAME.ZIP"), game)) << "forwarded byte for byte";
+  EXPECT_TRUE(sameBytes(test::readFile(in / "TOOL.ARJ"), upload)) << "the board's upload goes out as before";
   std::map<std::string, std::map<std::string, std::vector<std::string>>> tics;  // by their File line
   for (const auto& name : namesIn(in)) {
     if (fs::path(name).extension() == ".TIC") {
@@ -302,7 +312,7 @@ TEST(TickNodesTest, EveryBadTicEndsInTheBadFolderWithItsReason) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(held, expected);
     if (fs::exists(node.ours.badFolder() / "GAME.ZIP")) {
-      EXPECT_EQ(test::readFile(node.ours.badFolder() / "GAME.ZIP"), kGame) << "moved there as it came";
+      EXPECT_TRUE(sameBytes(test::readFile(node.ours.badFolder() / "GAME.ZIP"), kGame)) << "moved there as it came";
     }
     EXPECT_EQ(namesIn(node.tree.path("AREAS/TICK")), std::vector<std::string>{}) << "nothing filed";
     EXPECT_EQ(flowFiles(node.ours.outbound()), "") << "nothing forwarded";
@@ -362,9 +372,74 @@ TEST(TickNodesTest, DISABLED_ASecondDeliveryOfTheSameFileIsADuplicate) {
   EXPECT_EQ(undated(run.out), "TICKAREA GAME.ZIP from 2:250/10: duplicate\n");
   EXPECT_EQ(namesIn(node.ours.inbound()), std::vector<std::string>{});
   EXPECT_EQ(namesIn(node.ours.badFolder()), std::vector<std::string>{});
-  EXPECT_EQ(node.tree.read("AREAS/TICK/GAME.ZIP"), kGame);
+  EXPECT_TRUE(sameBytes(node.tree.read("AREAS/TICK/GAME.ZIP"), kGame));
   EXPECT_EQ(node.tree.read("AREAS/TICK/FILES.BBS"), "GAME.ZIP      A fine game\r\n") << "listed once";
   EXPECT_EQ(flowFiles(node.ours.outbound()), queued) << "forwarded once";
+}
+
+}  // namespace
+}  // namespace quild
+
+namespace quild {
+namespace {
+
+// binkd keeps a second GAME.ZIP of other bytes that arrives before the first
+// is filed as GAME.ZIP.1; each TIC finds its own file by its Size and Crc,
+// and the file that came last is the one the area keeps, whatever the
+// names of their TICs.
+// Disabled until quild-tick takes the TICs in the order they came, not by
+// their names (asked of its engineer).
+TEST(TickNodesTest, DISABLED_AFileThatBinkdRenamedOnArrivalIsFoundByItsSizeAndCrc) {
+  if (!BinkdNodes::available()) {
+    GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  ThreeNodes node;
+  node.ours.start();
+  const std::string older = bytesOf(4000, 5);
+  const std::string newer = bytesOf(6000, 6);
+  node.deliver(Tic{}, older, "GAME0002.TIC");
+  node.deliver(Tic{}, newer, "GAME0001.TIC");
+  ASSERT_EQ(namesIn(node.ours.inbound()),
+            (std::vector<std::string>{"GAME.ZIP", "GAME.ZIP.1", "GAME0001.TIC", "GAME0002.TIC"}));
+  ASSERT_TRUE(sameBytes(test::readFile(node.ours.inbound() / "GAME.ZIP.1"), newer));
+
+  const auto run = node.tick();
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_EQ(run.out.find(": bad: "), std::string::npos) << run.out;
+  EXPECT_EQ(namesIn(node.ours.inbound()), std::vector<std::string>{});
+  EXPECT_EQ(namesIn(node.ours.badFolder()), std::vector<std::string>{});
+  EXPECT_TRUE(sameBytes(node.tree.read("AREAS/TICK/GAME.ZIP"), newer)) << "the file that came last replaces the other";
+  EXPECT_EQ(node.tree.read("AREAS/TICK/FILES.BBS"), "GAME.ZIP      A fine game\r\n");
+}
+
+}  // namespace
+}  // namespace quild
+
+namespace quild {
+namespace {
+
+// binkd gives a received file the sender's time, so a TIC made two days
+// before its link fetched it arrives with that old time; its file may come
+// in a later session, and until then it waits like any other.
+// Disabled until quild-tick counts a TIC's wait from its arrival, not from
+// the time binkd copied from the sender (asked of its engineer).
+TEST(TickNodesTest, DISABLED_AnOldTicThatArrivesWithoutItsFileWaits) {
+  if (!BinkdNodes::available()) {
+    GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  ThreeNodes node;
+  node.ours.start();
+  node.tree.write("send/OLD00001.TIC", Tic{}.text(kGame));
+  fs::last_write_time(node.tree.path("send/OLD00001.TIC"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+  node.uplink.send(node.ours, {node.tree.path("send/OLD00001.TIC")});
+  ASSERT_TRUE(node.uplink.poll({&node.ours})) << node.uplink.log() << node.ours.log();
+
+  const auto run = node.tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(undated(run.out), "TICKAREA GAME.ZIP from 2:250/10: waiting for the file\n");
+  EXPECT_EQ(namesIn(node.ours.inbound()), std::vector<std::string>{"OLD00001.TIC"});
+  EXPECT_EQ(namesIn(node.ours.badFolder()), std::vector<std::string>{});
 }
 
 }  // namespace
