@@ -444,3 +444,74 @@ TEST(TickNodesTest, DISABLED_AnOldTicThatArrivesWithoutItsFileWaits) {
 
 }  // namespace
 }  // namespace quild
+
+namespace quild {
+namespace {
+
+// The names binkd gives what it is still receiving.
+std::vector<std::string> partialFiles(const fs::path& inbound) {
+  std::vector<std::string> partial;
+  for (const auto& name : namesIn(inbound)) {
+    const auto extension = fs::path(name).extension();
+    if (extension == ".dt" || extension == ".hr") partial.push_back(name);
+  }
+  return partial;
+}
+
+// A session cut off halfway leaves binkd's partial file in the inbound,
+// beside the TIC of an earlier session that names it. quild-tick leaves both
+// alone; the next session resumes the file, and the next run files it.
+TEST(TickNodesTest, AFileCutOffHalfwayIsLeftUntilTheNextSessionCompletesIt) {
+  if (!BinkdNodes::available()) {
+    GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  ThreeNodes node;
+  // Slow enough that the session is cut off with the file half there.
+  node.uplink.addBinkdLine("limit-rate all 2M BIG.ZIP");
+  node.ours.start();
+  const std::string big = bytesOf(4 << 20, 7);
+  node.tree.write("send/BIG.ZIP", big);
+  node.tree.write("send/BIG00001.TIC", changed([](Tic& t) { t.file = "BIG.ZIP"; }).text(big));
+  // The TIC first, on its own, as a sender that does not keep to the
+  // file-first order would send it.
+  node.uplink.send(node.ours, {node.tree.path("send/BIG00001.TIC")});
+  ASSERT_TRUE(node.uplink.poll({&node.ours})) << node.uplink.log();
+  node.uplink.send(node.ours, {node.tree.path("send/BIG.ZIP")});
+  const auto inbound = node.ours.inbound();
+  ASSERT_TRUE(node.uplink.pollKilledWhen([&] {
+    for (const auto& name : partialFiles(inbound)) {
+      std::error_code error;
+      if (fs::path(name).extension() == ".dt" && fs::file_size(inbound / name, error) > (1u << 20)) return true;
+    }
+    return false;
+  })) << "the session ended before it could be cut off";
+  EXPECT_TRUE(node.ours.waitForLog("receiving of BIG.ZIP interrupted")) << node.ours.log();
+  node.ours.stop();
+  const auto partial = partialFiles(inbound);
+  ASSERT_FALSE(partial.empty()) << namesIn(inbound).size();
+
+  auto run = node.tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(undated(run.out), "TICKAREA BIG.ZIP from 2:250/10: waiting for the file\n");
+  EXPECT_EQ(partialFiles(inbound), partial) << "what binkd is receiving stays where it is";
+  EXPECT_TRUE(fs::exists(inbound / "BIG00001.TIC"));
+  EXPECT_EQ(namesIn(node.ours.badFolder()), std::vector<std::string>{});
+  EXPECT_FALSE(node.tree.exists("AREAS/TICK/BIG.ZIP"));
+
+  // The killed binkd left its flags (.bsy, .csy), as a crash does; binkd
+  // takes them away once kill-old-bsy says they are stale.
+  for (const auto& name : namesIn(node.uplink.outbound())) {
+    const auto extension = fs::path(name).extension();
+    if (extension == ".bsy" || extension == ".csy") fs::remove(node.uplink.outbound() / name);
+  }
+  node.ours.start();
+  ASSERT_TRUE(node.uplink.poll({&node.ours}, std::chrono::seconds(60))) << node.uplink.log() << node.ours.log();
+  run = node.tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find(": bad: "), std::string::npos) << run.out;
+  EXPECT_TRUE(sameBytes(node.tree.read("AREAS/TICK/BIG.ZIP"), big));
+  EXPECT_EQ(namesIn(inbound), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quild

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -65,7 +64,8 @@ void stopProcess(pid_t pid) {
 
 // Starts binkd with `option` and the configuration in `folder`, in that
 // folder, its console output appended to console.out beside it; through
-// `as` (setpriv's words) when there are any.
+// `as` (setpriv's words) when there are any; in a process group of its own,
+// with the sessions it forks.
 pid_t startBinkd(const fs::path& folder, const std::string& option, const std::vector<std::string>& as) {
   const std::string console = (folder / "console.out").string();
   posix_spawn_file_actions_t actions;
@@ -73,6 +73,10 @@ pid_t startBinkd(const fs::path& folder, const std::string& option, const std::v
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, console.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<std::string> words = as;
   for (const std::string& word : {std::string(BinkdNodes::kProgram), option, (folder / "binkd.cfg").string()}) {
     words.push_back(word);
@@ -81,7 +85,8 @@ pid_t startBinkd(const fs::path& folder, const std::string& option, const std::v
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, words.front().c_str(), &actions, nullptr, argv.data(), environ);
+  const int failed = ::posix_spawn(&pid, words.front().c_str(), &actions, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + words.front());
   return pid;
@@ -210,6 +215,23 @@ bool BinkdNode::poll(const std::vector<const BinkdNode*>& peers, std::chrono::se
   return std::all_of(peers.begin(), peers.end(), [&](const BinkdNode* peer) {
     return contains(said, "done (to " + peer->address() + "@fidonet, OK");
   });
+}
+
+bool BinkdNode::pollKilledWhen(const std::function<bool()>& until, std::chrono::seconds limit) {
+  writeBinkdConfig();
+  const pid_t client = startBinkd(folder_, "-p", as_);
+  bool quit = false;
+  const bool held = waitUntil(
+      [&] {
+        quit = quit || ended(client);
+        return quit || until();
+      },
+      limit);
+  if (!quit) {
+    ::kill(-client, SIGKILL);  // the session it forked too
+    ::waitpid(client, nullptr, 0);
+  }
+  return held && !quit;
 }
 
 bool BinkdNode::waitForFile(const fs::path& folder, const std::string& name, std::chrono::seconds limit) const {

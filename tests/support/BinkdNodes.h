@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class BinkdNode {
   // quits, for `limit` at most. True when this poll logged a good session
   // with each of `peers`.
   bool poll(const std::vector<const BinkdNode*>& peers, std::chrono::seconds limit = std::chrono::seconds(20));
+
+  // Calls as poll does, and kills binkd (SIGKILL) as soon as `until` holds,
+  // as a session is cut off by a crash or a lost line. True when it held
+  // before binkd quit of itself.
+  bool pollKilledWhen(const std::function<bool()>& until, std::chrono::seconds limit = std::chrono::seconds(20));
 
   // Waits until a file `name` lies in `folder`, for `limit` at most (binkd
   // receives into a *.dt file and gives it its name once complete).
