@@ -1,9 +1,10 @@
+#include "support/BinkdNodes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "support/BinkdNodes.h"
 #include "support/TempTree.h"
 
 namespace quild::test {

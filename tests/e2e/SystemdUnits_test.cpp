@@ -23,9 +23,13 @@ TEST(SystemdUnits, TheExampleServicesAndTimersVerify) {
     std::string built;
   } units[] = {
       {"quild.service", {"quild.timer"}, "ExecStart=/usr/bin/quild\n", std::string("ExecStart=") + QUILD_BINARY + "\n"},
-      {"quild-hatch-flush.service", {"quild-hatch-flush.timer"}, "ExecStart=/usr/bin/quild-hatch ",
+      {"quild-hatch-flush.service",
+       {"quild-hatch-flush.timer"},
+       "ExecStart=/usr/bin/quild-hatch ",
        std::string("ExecStart=") + QUILD_HATCH_BINARY + " "},
-      {"quild-tick.service", {"quild-tick.timer", "quild-tick.path"}, "ExecStart=/usr/bin/quild-tick ",
+      {"quild-tick.service",
+       {"quild-tick.timer", "quild-tick.path"},
+       "ExecStart=/usr/bin/quild-tick ",
        std::string("ExecStart=") + QUILD_TICK_BINARY + " "},
   };
   for (const auto& unit : units) {
@@ -43,8 +47,8 @@ TEST(SystemdUnits, TheExampleServicesAndTimersVerify) {
     EXPECT_NE(test::readFile(tree.path(unit.service)).find(unit.built), std::string::npos) << "it starts the program";
     std::vector<std::string> words{"verify", "--man=no"};
     for (const std::string& name : names) words.push_back(tree.path(name).string());
-    const auto verified =
-        test::runProgram("/usr/bin/systemd-analyze", words, tree.root(), {"PATH=/usr/bin:/bin", "SYSTEMD_LOG_LEVEL=notice"});
+    const auto verified = test::runProgram("/usr/bin/systemd-analyze", words, tree.root(),
+                                           {"PATH=/usr/bin:/bin", "SYSTEMD_LOG_LEVEL=notice"});
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     EXPECT_EQ(verified.out + verified.err, "") << "systemd-analyze has something to say";
   }

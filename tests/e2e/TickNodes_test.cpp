@@ -78,11 +78,10 @@ struct Tic {
   std::string crc;  // of the bytes, when empty
   std::string text(const std::string& bytes) const {
     const std::string now = std::to_string(std::time(nullptr));
-    std::string text = "Area " + area + "\r\nOrigin 2:250/10\r\nFrom " + from + "\r\nFile " + file + "\r\nSize " +
-                       std::to_string(bytes.size()) + "\r\nDesc A fine game\r\nCreated by the uplink's hatch\r\nCrc " +
-                       (crc.empty() ? fileecho::upperHex(fileecho::crc32(bytes), 8) : crc) + "\r\nPath 2:250/10 " +
-                       now + " the uplink's date\r\nSeenby 2:250/10\r\nSeenby 2:250/1\r\nPw " + pw + "\r\n";
-    return text;
+    return "Area " + area + "\r\nOrigin 2:250/10\r\nFrom " + from + "\r\nFile " + file + "\r\nSize " +
+           std::to_string(bytes.size()) + "\r\nDesc A fine game\r\nCreated by the uplink's hatch\r\nCrc " +
+           (crc.empty() ? fileecho::upperHex(fileecho::crc32(bytes), 8) : crc) + "\r\nPath 2:250/10 " + now +
+           " the uplink's date\r\nSeenby 2:250/10\r\nSeenby 2:250/1\r\nPw " + pw + "\r\n";
   }
 };
 
@@ -120,8 +119,8 @@ struct ThreeNodes {
                             test::driveEnvironment(tree.root()));
   }
 
-  // The uplink (or `sender`) sends `tic` and, unless empty, the file it
-  // names with `bytes`, as `ticName`; ours receives them.
+  // The uplink (or `sender`) sends `tic` as `ticName`, after the file it
+  // names with `bytes` unless `withFile` is false; ours receives them.
   void deliver(const Tic& tic, const std::string& bytes, const std::string& ticName, bool withFile = true,
                BinkdNode* sender = nullptr) {
     BinkdNode& from = sender ? *sender : uplink;

@@ -135,8 +135,8 @@ void BinkdNode::writeHatchConfig(const std::string& statements) const {
   {
     std::ofstream config(path, std::ios::binary | std::ios::trunc);
     config << "ADDRESS " << address_ << "\nOUTBOUND " << outbound().string() << "\nTICS " << ticFolder().string()
-           << "\nINBOUND " << inbound().string() << "\nINBOUND-NONSECURE " << nonsecureInbound().string()
-           << "\nBAD " << badFolder().string() << "\n"
+           << "\nINBOUND " << inbound().string() << "\nINBOUND-NONSECURE " << nonsecureInbound().string() << "\nBAD "
+           << badFolder().string() << "\n"
            << statements;
     if (!config) throw std::runtime_error("cannot write " + path.string());
   }
