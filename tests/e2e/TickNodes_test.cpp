@@ -237,8 +237,9 @@ TEST(TickNodesTest, DISABLED_AFileFromTheUplinkIsFiledAndForwardedAndTheBoardsUp
 struct BadTic {
   const char* what;
   std::function<void(ThreeNodes&)> arrive;
-  std::string reason;            // the .why line and the log's after "bad: ", without its LF
-  std::vector<std::string> bad;  // what the bad folder holds
+  std::string reason;             // the .why line and the log's after "bad: ", without its LF
+  std::vector<std::string> bad;   // what the bad folder holds
+  std::vector<std::string> left;  // what stays in the inbound
 };
 
 const std::string kGame = bytesOf(5000, 3);
@@ -250,7 +251,8 @@ Tic changed(const std::function<void(Tic&)>& change) {
 }
 
 // Each bad TIC goes to the bad folder with its file and a line that says
-// why; nothing is filed, nothing forwarded, nothing followed.
+// why (a TIC that is a symbolic link stays where it is, told each run);
+// nothing is filed, nothing forwarded, nothing followed.
 TEST(TickNodesTest, EveryBadTicEndsInTheBadFolderWithItsReason) {
   if (!BinkdNodes::available()) {
     GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
@@ -259,32 +261,39 @@ TEST(TickNodesTest, EveryBadTicEndsInTheBadFolderWithItsReason) {
       {"wrong password",
        [](ThreeNodes& n) { n.deliver(changed([](Tic& t) { t.pw = "GUESSED"; }), kGame, "BAD00001.TIC"); },
        "the Pw line is not the password of 2:250/10",
-       {"BAD00001.TIC", "BAD00001.TIC.why", "GAME.ZIP"}},
+       {"BAD00001.TIC", "BAD00001.TIC.why", "GAME.ZIP"},
+       {}},
       {"wrong Crc",
        [](ThreeNodes& n) { n.deliver(changed([](Tic& t) { t.crc = "DEADBEEF"; }), kGame, "BAD00002.TIC"); },
        "\"GAME.ZIP\" has the Crc " + fileecho::upperHex(fileecho::crc32(kGame), 8) +
            ", not the DEADBEEF of the Crc line",
-       {"BAD00002.TIC", "BAD00002.TIC.why", "GAME.ZIP"}},
+       {"BAD00002.TIC", "BAD00002.TIC.why", "GAME.ZIP"},
+       {}},
       {"unknown area",
        [](ThreeNodes& n) { n.deliver(changed([](Tic& t) { t.area = "NOSUCH"; }), kGame, "BAD00003.TIC"); },
        "the area \"NOSUCH\" is not configured",
-       {"BAD00003.TIC", "BAD00003.TIC.why", "GAME.ZIP"}},
+       {"BAD00003.TIC", "BAD00003.TIC.why", "GAME.ZIP"},
+       {}},
       {"sender not a link",
        [](ThreeNodes& n) { n.deliver(changed([](Tic& t) { t.from = "2:250/99"; }), kGame, "BAD00004.TIC"); },
        "2:250/99 is no link of the area TICKAREA",
-       {"BAD00004.TIC", "BAD00004.TIC.why", "GAME.ZIP"}},
+       {"BAD00004.TIC", "BAD00004.TIC.why", "GAME.ZIP"},
+       {}},
       {"a link's TIC in the non-secure inbound",
        [](ThreeNodes& n) { n.deliver(Tic{}, kGame, "BAD00005.TIC", true, &n.stranger); },
        "from 2:250/10 in the non-secure inbound, but that link has a password",
-       {"BAD00005.TIC", "BAD00005.TIC.why", "GAME.ZIP"}},
+       {"BAD00005.TIC", "BAD00005.TIC.why", "GAME.ZIP"},
+       {}},
       {"a name with a folder",
        [](ThreeNodes& n) { n.deliver(changed([](Tic& t) { t.file = "../GAME.ZIP"; }), kGame, "BAD00006.TIC", false); },
        "File \"../GAME.ZIP\" is not a plain 8.3 name",
-       {"BAD00006.TIC", "BAD00006.TIC.why"}},
+       {"BAD00006.TIC", "BAD00006.TIC.why"},
+       {}},
       {"a name that is not 8.3",
        [](ThreeNodes& n) { n.deliver(changed([](Tic& t) { t.file = "LongGameName.tar.gz"; }), kGame, "BAD00007.TIC"); },
        "File \"LongGameName.tar.gz\" is not a plain 8.3 name",
-       {"BAD00007.TIC", "BAD00007.TIC.why", "LongGameName.tar.gz"}},
+       {"BAD00007.TIC", "BAD00007.TIC.why", "LongGameName.tar.gz"},
+       {}},
       {"a symbolic link in the inbound for its file",
        [](ThreeNodes& n) {
          n.tree.write("secret/GAME.ZIP", kGame);
@@ -292,7 +301,19 @@ TEST(TickNodesTest, EveryBadTicEndsInTheBadFolderWithItsReason) {
          n.deliver(Tic{}, kGame, "BAD00008.TIC", false);
        },
        "\"GAME.ZIP\" in the inbound is no ordinary file",
-       {"BAD00008.TIC", "BAD00008.TIC.why"}},
+       {"BAD00008.TIC", "BAD00008.TIC.why"},
+       {"GAME.ZIP"}},
+      {"a symbolic link in the inbound for a TIC",
+       [](ThreeNodes& n) {
+         n.tree.write("secret/LINK0001.TIC", Tic{}.text(kGame));
+         fs::create_symlink(n.tree.path("secret/LINK0001.TIC"), n.ours.inbound() / "LINK0001.TIC");
+         n.tree.write("send/GAME.ZIP", kGame);
+         n.uplink.send(n.ours, {n.tree.path("send/GAME.ZIP")});
+         ASSERT_TRUE(n.uplink.poll({&n.ours}));
+       },
+       "\"LINK0001.TIC\" is no ordinary file, and stays in the inbound untouched",
+       {},
+       {"GAME.ZIP", "LINK0001.TIC"}},
   };
   for (const auto& bad : cases) {
     SCOPED_TRACE(bad.what);
@@ -301,26 +322,30 @@ TEST(TickNodesTest, EveryBadTicEndsInTheBadFolderWithItsReason) {
     bad.arrive(node);
     const auto run = node.tick();
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    const auto tic = bad.bad.front();
-    const std::string why = test::readFile(node.ours.badFolder() / (tic + ".why"));
-    EXPECT_EQ(why, bad.reason + "\n");
-    EXPECT_NE(run.out.find(": bad: " + why), std::string::npos) << run.out << "the log says it in the same words";
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
-    std::vector<std::string> held = namesIn(node.ours.badFolder());
+    EXPECT_NE(run.out.find(": bad: " + bad.reason + "\n"), std::string::npos) << run.out;
+    if (!bad.bad.empty()) {
+      EXPECT_EQ(test::readFile(node.ours.badFolder() / (bad.bad.front() + ".why")), bad.reason + "\n")
+          << "the log says it in the same words";
+    }
     auto expected = bad.bad;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(held, expected);
+    EXPECT_EQ(namesIn(node.ours.badFolder()), expected);
     if (fs::exists(node.ours.badFolder() / "GAME.ZIP")) {
       EXPECT_TRUE(sameBytes(test::readFile(node.ours.badFolder() / "GAME.ZIP"), kGame)) << "moved there as it came";
     }
     EXPECT_EQ(namesIn(node.tree.path("AREAS/TICK")), std::vector<std::string>{}) << "nothing filed";
     EXPECT_EQ(flowFiles(node.ours.outbound()), "") << "nothing forwarded";
-    EXPECT_EQ(node.tree.read("secret/GAME.ZIP"), node.tree.exists("secret") ? kGame : "") << "nothing followed";
-    for (const auto& inbound : {node.ours.inbound(), node.ours.nonsecureInbound()}) {
-      for (const auto& name : namesIn(inbound)) {
-        EXPECT_TRUE(fs::is_symlink(inbound / name)) << name << " is left in " << inbound;
+    if (node.tree.exists("secret")) {
+      for (const auto& name : namesIn(node.tree.path("secret"))) {
+        EXPECT_FALSE(fs::is_symlink(node.tree.path("secret/" + name))) << "nothing followed";
       }
+      EXPECT_EQ(namesIn(node.tree.path("secret")).size(), 1u) << "nothing followed";
     }
+    auto left = namesIn(node.ours.inbound());
+    const auto nonsecure = namesIn(node.ours.nonsecureInbound());
+    left.insert(left.end(), nonsecure.begin(), nonsecure.end());
+    EXPECT_EQ(left, bad.left);
   }
 }
 
