@@ -65,8 +65,7 @@ struct ReadmeNode {
 // configuration, and the one the README shows passes the checks of
 // quild-hatch and quild-tick; a TIC from the uplink is then filed into the
 // area's folder with the log line the README shows.
-// Disabled until quild-tick forwards (it files only, so far).
-TEST(NodeWalkThroughTest, DISABLED_TheReadmesConfigurationPassesTheChecksAndFilesTheUplinksFile) {
+TEST(NodeWalkThroughTest, TheReadmesConfigurationPassesTheChecksAndFilesTheUplinksFile) {
   ReadmeNode node;
   auto& tree = node.tree;
   const std::string readme = test::readFile(std::string(QUILD_SOURCE_DIR) + "/README.md");

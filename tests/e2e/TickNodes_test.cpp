@@ -146,8 +146,7 @@ std::string undated(const std::string& line) {
 // does; it files the file and forwards it; and the board's own upload goes
 // out through quild on the same node. The downlink gets both, each with a
 // TIC that names every system on the way.
-// Disabled until quild-tick forwards (it files only, so far).
-TEST(TickNodesTest, DISABLED_AFileFromTheUplinkIsFiledAndForwardedAndTheBoardsUploadGoesOutBesideIt) {
+TEST(TickNodesTest, AFileFromTheUplinkIsFiledAndForwardedAndTheBoardsUploadGoesOutBesideIt) {
   if (!BinkdNodes::available()) {
     GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
   }
@@ -177,8 +176,8 @@ TEST(TickNodesTest, DISABLED_AFileFromTheUplinkIsFiledAndForwardedAndTheBoardsUp
                        tree.root(), test::driveEnvironment(tree.root()));
   ASSERT_EQ(hatched.exitCode, 0) << hatched.err;
   ASSERT_TRUE(node.uplink.poll({&node.ours})) << node.uplink.log() << node.ours.log();
-  ASSERT_TRUE(node.ours.waitForFile(tree.path("AREAS/TICK"), "FILES.BBS"))
-      << test::readFile(node.ours.folder() / "console.out");
+  // binkd logs the status of what its exec ran once it has ended: 0.
+  ASSERT_TRUE(node.ours.waitForLog("] rc=0")) << test::readFile(node.ours.folder() / "console.out");
 
   EXPECT_TRUE(sameBytes(tree.read("AREAS/TICK/GAME.ZIP"), game)) << "filed byte for byte";
   EXPECT_EQ(tree.read("AREAS/TICK/FILES.BBS"), "GAME.ZIP      A fine game\r\n");
@@ -377,8 +376,7 @@ TEST(TickNodesTest, ATicWithoutItsFileWaitsThenGoesBad) {
 // The same file delivered a second time (a new TIC, the same area, name and
 // Crc) is a duplicate: logged, taken out of the inbound, not bad, and not
 // forwarded again.
-// Disabled until quild-tick forwards (it files only, so far).
-TEST(TickNodesTest, DISABLED_ASecondDeliveryOfTheSameFileIsADuplicate) {
+TEST(TickNodesTest, ASecondDeliveryOfTheSameFileIsADuplicate) {
   if (!BinkdNodes::available()) {
     GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
   }
