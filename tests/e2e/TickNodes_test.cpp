@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "fileecho/Crc32.h"
 #include "fileecho/HexDigits.h"
 #include "support/BinkdNodes.h"
+#include "support/BoardUsers.h"
 #include "support/ProgramRun.h"
 #include "support/TempTree.h"
 
@@ -533,6 +536,56 @@ TEST(TickNodesTest, AFileCutOffHalfwayIsLeftUntilTheNextSessionCompletesIt) {
   EXPECT_EQ(run.out.find(": bad: "), std::string::npos) << run.out;
   EXPECT_TRUE(sameBytes(node.tree.read("AREAS/TICK/BIG.ZIP"), big));
   EXPECT_EQ(namesIn(inbound), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quild
+
+namespace quild {
+namespace {
+
+// The README's node: binkd runs as a user of its own, whose group holds its
+// folders (set-group-ID, 2770), and quild-tick runs as the board's user, a
+// member of that group, with the umask of its unit. Each reads, writes and
+// removes what the other made: the board files and forwards what binkd
+// received, and binkd sends what the board queued.
+TEST(TickNodesTest, BinkdsUserAndTheBoardsUserShareTheNode) {
+  if (!BinkdNodes::available()) {
+    GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
+  }
+  std::string why;
+  if (!test::BoardUsers::ready(why)) GTEST_SKIP() << why;
+  ThreeNodes node;
+  for (const auto& folder : {node.tree.root(), node.tree.path("nodes")}) fs::permissions(folder, fs::perms(0755));
+  node.ours.runAs(test::BoardUsers::kBinkd, test::BoardUsers::kGroup);
+  for (const auto& folder : {node.ours.inbound(), node.ours.nonsecureInbound(), node.ours.outbound(),
+                             node.ours.ticFolder(), node.ours.badFolder()}) {
+    fs::permissions(folder, fs::perms(02770));
+  }
+  const std::string board = test::BoardUsers::kBoard;
+  const passwd* user = ::getpwnam(board.c_str());
+  ASSERT_NE(user, nullptr);
+  for (const auto& path : {node.ours.hatchConfig(), node.tree.path("AREAS/TICK")}) {
+    ASSERT_EQ(::chown(path.c_str(), user->pw_uid, user->pw_gid), 0) << path;
+  }
+  node.ours.start();
+  node.downlink.start();
+  node.deliver(Tic{}, kGame, "GAME0001.TIC");
+
+  const auto run = test::runProgram(
+      "/usr/bin/setpriv",
+      {"--reuid=" + board, "--regid=" + std::to_string(user->pw_gid), "--init-groups", "/bin/sh", "-c",
+       "umask 007 && exec \"$0\" \"$@\"", QUILD_TICK_BINARY, "--config=" + node.ours.hatchConfig().string()},
+      node.tree.root(), test::driveEnvironment(node.tree.root()));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(undated(run.out), "TICKAREA GAME.ZIP from 2:250/10: filed in " + node.tree.path("AREAS/TICK").string() +
+                                  ", forwarded to 2:250/2\n");
+  EXPECT_TRUE(sameBytes(node.tree.read("AREAS/TICK/GAME.ZIP"), kGame));
+  EXPECT_EQ(namesIn(node.ours.inbound()), std::vector<std::string>{}) << "the board's user took them out";
+
+  ASSERT_TRUE(node.ours.poll({&node.downlink})) << node.ours.log() << node.downlink.log();
+  EXPECT_TRUE(sameBytes(test::readFile(node.downlink.inbound() / "GAME.ZIP"), kGame)) << "binkd's user sent it";
+  EXPECT_EQ(flowFiles(node.ours.outbound()), "");
 }
 
 }  // namespace
