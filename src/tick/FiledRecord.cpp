@@ -80,7 +80,8 @@ std::optional<Problem> FiledRecord::add(TickRoles& host, const FiledKey& key) {
   const platform::OpenResult opened = host.queue.spooling.openToAppend(path);
   if (opened.error != DosError::None) return writeProblem(path, opened.error);
   // After a line a crash cut short, the new one begins a line of its own.
-  const std::string line = (opened.size > 0 && !endsWithLine_ ? "\n" : "") + recordLine(key);
+  std::string line = opened.size > 0 && !endsWithLine_ ? "\n" : "";
+  line += recordLine(key);
   const platform::IoResult written = host.queue.handles.write(opened.handle, line);
   DosError error = written.error;
   if (error == DosError::None && written.count != line.size()) error = DosError::DirectoryFull;

@@ -32,7 +32,7 @@ class TickCheck {
     ok_ = false;
   }
   void problemAt(const Statement& statement, const std::string& what) {
-    problem(configName_ + (statement.line > 0 ? ":" + std::to_string(statement.line) : "") + ": " + statement.keyword +
+    problem(configName_ + (statement.line > 0 ? std::string(":").append(std::to_string(statement.line)) : std::string()) + ": " + statement.keyword +
             ' ' + statement.value + ": " + what);
   }
   // The folder's identity when this user may do in it what a toss does.

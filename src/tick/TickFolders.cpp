@@ -16,7 +16,7 @@ TickFolders::~TickFolders() {
 }
 
 fileecho::Result<AreaFolder> TickFolders::openNamed(const std::string& keyword, const std::string& name, int line) {
-  const std::string where = configName_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + keyword + " " + name;
+  const std::string where = configName_ + (line > 0 ? std::string(":").append(std::to_string(line)) : std::string()) + ": " + keyword + " " + name;
   const platform::FileInfo info = host_.queue.disk.inspect(name, true);
   if (info.error != platform::DosError::None) return Problem{where + ": " + fileecho::reasonText(info.error)};
   if (info.kind != platform::FileKind::Folder) return Problem{where + ": not a folder"};

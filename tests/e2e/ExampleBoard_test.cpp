@@ -62,7 +62,8 @@ TEST(ExampleBoardTest, EveryUploadIsQueuedForEachLinkWithATicThatMatchesIt) {
     ASSERT_EQ(lines.size(), 2 * uploads.size());
     for (std::size_t i = 0; i < uploads.size(); ++i) {
       const std::string data = tree.read("DL/" + uploads[i]);
-      const std::string spool = "^" + tree.path("OUTB/quild-spool").string() + "/";
+      std::string spool = "^";
+      spool += tree.path("OUTB/quild-spool").string() + "/";
       ASSERT_TRUE(lines[2 * i].starts_with(spool) && lines[2 * i].ends_with("/" + uploads[i])) << lines[2 * i];
       EXPECT_EQ(test::readFile(lines[2 * i].substr(1)), data) << "a private link or copy of the download";
       ASSERT_EQ(lines[2 * i + 1].front(), '^');

@@ -98,8 +98,9 @@ TEST_F(HatchProgramTest, StatusAndStreams) {
     const std::string tic = made[2 + link];
     const std::string spooled = "quild-spool/" + tic.substr(0, 8) + "/GAME.ZIP";
     EXPECT_EQ(made[5 + link], spooled);
-    EXPECT_EQ(tree.read("outb/" + made[link]),
-              "^" + tree.path("outb/" + spooled).string() + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n");
+    std::string listed = "^";
+    listed += tree.path("outb/" + spooled).string() + "\r\n^" + tree.path("outb/" + tic).string() + "\r\n";
+    EXPECT_EQ(tree.read("outb/" + made[link]), listed);
     EXPECT_EQ(tree.read("outb/" + spooled), "game");
   }
 }

@@ -32,7 +32,9 @@ struct Deferred {
   std::string tic(const std::string& base) const { return at("outb/" + base + ".TIC"); }
   // The two lines a hatch queues for the TIC `base`.
   std::string lines(const std::string& base, const std::string& file = "GAME.ZIP") const {
-    return "^" + spooled(base, file) + "\r\n^" + tic(base) + "\r\n";
+    std::string lines = "^";
+    lines += spooled(base, file) + "\r\n^" + tic(base) + "\r\n";
+    return lines;
   }
 
   // A TIC `base` of `file` in `area`, its spool and, with `record`, its
