@@ -788,21 +788,12 @@ TEST_F(HatchingTest, TheSpoolHoldsALinkOfTheDownloadOrACopy) {
 // is read again, then refused, and nothing is made.
 TEST_F(HatchingTest, AFileThatChangesWhileItIsReadIsRefused) {
   tree.write("dl/GROWING.ZIP", std::string(4 << 20, 'g'));
-  std::atomic<bool> stop = false;
-  std::atomic<bool> writing = false;
-  std::thread writer([&] {
-    std::ofstream growing(tree.path("dl/GROWING.ZIP"), std::ios::binary | std::ios::app);
-    while (!stop) {
-      growing << 'x' << std::flush;
-      writing = true;
-      std::this_thread::yield();
-    }
+  // Another program appends to the file before each look at it, so every
+  // reading is found changed, however the threads would have been scheduled.
+  std::ofstream growing(tree.path("dl/GROWING.ZIP"), std::ios::binary | std::ios::app);
+  const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGROWING.ZIP"}, [&](test::HostDouble& host) {
+    host.spooling.beforeState = [&] { growing << 'x' << std::flush; };
   });
-  // On a busy machine the writer may not have begun by the time the hatch reads.
-  while (!writing) std::this_thread::yield();
-  const HatchRun run = hatch({"/cC:\\TICK\\HATCH.CFG", "/aNEWFILES", "/fGROWING.ZIP"});
-  stop = true;
-  writer.join();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "quild-hatch: GROWING.ZIP: C:\\DL\\GROWING.ZIP changed while it was read, 3 times: it is still "

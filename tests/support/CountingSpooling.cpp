@@ -151,6 +151,7 @@ void CountingSpooling::removeLeftovers(const SpoolFolder& folder) {
 }
 
 platform::FileState CountingSpooling::fileState(int handle) {
+  if (beforeState) beforeState();
   if (const auto error = plan_.fault("state"); failing(error)) return {*error};
   return real_.fileState(handle);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Handles.h"
 #include "platform/Spooling.h"
 #include "support/FaultPlan.h"
@@ -52,6 +54,9 @@ class CountingSpooling final : public platform::Spooling {
   platform::DosError carryOver(int replaced, std::uint64_t size, int replacement) override;
   platform::DosError syncFolderOf(std::string_view name) override;
   platform::OpenResult openToAppend(std::string_view name) override;
+
+  // Called just before each look at an open file's state.
+  std::function<void()> beforeState;
 
  private:
   // Counts the call `call` on `entry` of `folder`: the error it is to fail
