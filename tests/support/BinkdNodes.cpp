@@ -180,13 +180,17 @@ void BinkdNode::runAs(const std::string& user, const std::string& group) {
 
 void BinkdNode::start() {
   writeBinkdConfig();
+  // A node started again finds the last run's line in its log: only what
+  // this start adds counts.
+  const std::size_t before = log().size();
   server_ = startBinkd(folder_, "-s", as_);
   const std::string listening = "listen on 127.0.0.1:" + std::to_string(port_);
   bool died = false;
   const bool ready = waitUntil(
       [&] {
         died = ended(server_);
-        return died || contains(log(), listening);
+        const std::string now = log();
+        return died || (now.size() > before && contains(now.substr(before), listening));
       },
       std::chrono::seconds(10));
   if (!ready || died) {
