@@ -58,6 +58,9 @@ struct OpenResult {
   std::uint32_t group = 0;  // the group's number
   std::uint32_t mode = 0;   // its permission bits, as chmod writes them (07777)
   bool created = false;       // the open made the file
+  // When its entry last changed (it got its name, say): Unix time in
+  // nanoseconds. Set by the opens of Folders.
+  std::int64_t changed = 0;
 };
 
 struct IoResult {

@@ -28,6 +28,7 @@ OpenResult described(int fd, const struct stat& info, std::string path) {
   result.id = idOf(info);
   result.size = static_cast<std::uint64_t>(info.st_size);
   result.modified = info.st_mtim.tv_sec;
+  result.changed = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
   result.path = std::move(path);
   result.owner = info.st_uid;
   result.group = info.st_gid;

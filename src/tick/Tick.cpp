@@ -1,6 +1,7 @@
 #include "tick/Tick.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cli/ProgramTexts.h"
 #include "fileecho/ConfigurationFile.h"
@@ -44,15 +45,32 @@ fileecho::Result<int> takeLock(TickRoles& host, platform::Terminal& terminal, co
   }
 }
 
-// The TIC files of an inbound, in order.
+// When the TIC `name` came into the inbound: when its entry last changed,
+// for binkd gives what it receives the sender's modification time and its
+// name once the last byte is in. What cannot be opened goes last: its toss
+// tells why.
+std::int64_t arrivalOf(TickRoles& host, const AreaFolder& inbound, const std::string& name) {
+  const platform::OpenResult opened = host.folders.openEntry(inbound.handle, name);
+  if (opened.error != DosError::None) return std::numeric_limits<std::int64_t>::max();
+  host.queue.handles.close(opened.handle);
+  return opened.changed;
+}
+
+// The TIC files of an inbound, in the order they came in (then by name), so
+// that of two files of one name the later one is filed last.
 fileecho::Result<std::vector<std::string>> ticsOf(TickRoles& host, const AreaFolder& inbound) {
   const platform::FolderNames names = host.folders.list(inbound.handle);
   if (names.error != DosError::None) {
     return Problem{"cannot list " + inbound.path + " (" + fileecho::reasonText(names.error) + ")"};
   }
+  std::vector<std::pair<std::int64_t, std::string>> arrived;
+  for (const auto& name : names.names) {
+    if (isTicName(name)) arrived.emplace_back(arrivalOf(host, inbound, name), name);
+  }
+  std::sort(arrived.begin(), arrived.end());
   std::vector<std::string> tics;
-  std::copy_if(names.names.begin(), names.names.end(), std::back_inserter(tics), isTicName);
-  std::sort(tics.begin(), tics.end());
+  tics.reserve(arrived.size());
+  for (auto& [when, name] : arrived) tics.push_back(std::move(name));
   return tics;
 }
 

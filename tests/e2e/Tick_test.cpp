@@ -295,6 +295,24 @@ TEST_F(TickProgramTest, ARenamedArrivalIsFoundBySizeAndCrc) {
                                                 {"GAME.ZIP.1", "not this one either"}}));
 }
 
+TEST_F(TickProgramTest, TicsAreTakenInTheOrderTheyCameSoTheAreaKeepsTheLastFile) {
+  // binkd kept the second GAME.ZIP as GAME.ZIP.1, and its TIC has the
+  // smaller name.
+  const TicText first = ticWith(&TicText::bytes, "the GAME.ZIP that came first");
+  const TicText second = ticWith(&TicText::bytes, "the GAME.ZIP that came second");
+  tree.write("inb/GAME.ZIP", first.bytes);
+  tree.write("inb/AB000009.TIC", first.text());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // past the file system's clock tick
+  tree.write("inb/GAME.ZIP.1", second.bytes);
+  tree.write("inb/AB000001.TIC", second.text());
+  const auto run = tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string filed = "NEWFILES GAME.ZIP from 2:250/2: filed in " + tree.path("area/new").string();
+  EXPECT_EQ(undated(run.out), filed + "\n" + filed + "\n");
+  EXPECT_EQ(tree.read("area/new/GAME.ZIP"), second.bytes);
+  EXPECT_TRUE(contents("inb").empty());
+}
+
 TEST_F(TickProgramTest, AFileOfTheWrongSizeOrCrcIsBad) {
   TicText tic;
   tree.write("inb/AB000001.TIC", tic.text());
