@@ -278,8 +278,8 @@ Fault Reader::missingFileHours(int line, Words words) {
   const bool digits = words.size() == 1 && !words[0].empty() && words[0].size() <= 4 &&
                       words[0].find_first_not_of("0123456789") == std::string_view::npos;
   const int hours = digits ? std::stoi(std::string(words[0])) : 0;
-  if (hours < 1 || hours > kMostHours) {
-    return "MISSING-FILE-HOURS takes the hours (1 to " + std::to_string(kMostHours) +
+  if (!digits || hours > kMostHours) {
+    return "MISSING-FILE-HOURS takes the hours (0 to " + std::to_string(kMostHours) +
            ") a TIC waits for its file before it is bad";
   }
   if (auto fault = once(missingFileHoursLine_, line, "MISSING-FILE-HOURS statement")) return fault;

@@ -88,7 +88,7 @@ struct ConfigurationError {
 //   BAD folder                        once at most
 //   AREA-FOLDER tag folder            once a tag
 //   HONOUR-REPLACES tag...            once a tag
-//   MISSING-FILE-HOURS hours          once at most, 1 to 8760; 24 without it
+//   MISSING-FILE-HOURS hours          once at most, 0 (bad at once) to 8760; 24 without it
 // Keywords, flavours and NONE are taken in any letter case, area tags are
 // compared regardless of it. Blank lines and lines whose first word begins
 // with "#" or ";" are comments. Statements may come in any order. Anything

@@ -22,6 +22,7 @@ using platform::DosError;
 namespace {
 
 constexpr std::int64_t kSecondsAnHour = 3600;
+constexpr std::int64_t kNanosecondsASecond = 1'000'000'000;
 
 // The entries of the inbound that a TIC's reasons name, open: closed when
 // it goes.
@@ -167,8 +168,10 @@ Outcome Toss::tossTic(const AreaFolder& inbound, Inbound kind, const std::string
       }
       return forwardFiled("");
     }
-    const std::int64_t waited = now - opened.modified;
-    if (!notYet->partly && waited > config.missingFileHours * kSecondsAnHour) {
+    // Counted from when the TIC came in: binkd gives it the sender's
+    // modification time.
+    const std::int64_t waited = now - opened.changed / kNanosecondsASecond;
+    if (!notYet->partly && waited >= config.missingFileHours * kSecondsAnHour) {
       return bad("the file has not arrived in " + std::to_string(config.missingFileHours) + " hours", std::nullopt);
     }
     terminal.writeOutput(head + "waiting for the file\n");

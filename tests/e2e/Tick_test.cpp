@@ -271,13 +271,18 @@ TEST_F(TickProgramTest, ATicWaitsForItsFileAndIsBadWhenItNeverComes) {
   run = tick();
   EXPECT_EQ(undated(run.out), "NEWFILES GAME.ZIP from 2:250/2: waiting for the file\n");
   EXPECT_EQ(contents("inb").size(), 1u);
-  // A day and a minute later.
-  fs::last_write_time(tree.path("inb/AB000001.TIC"), fs::last_write_time(tree.path("inb/AB000001.TIC")) -
-                                                         std::chrono::hours(24) - std::chrono::minutes(1));
+  // Made two days ago, as binkd sets it, but it came in just now.
+  fs::last_write_time(tree.path("inb/AB000001.TIC"),
+                      fs::last_write_time(tree.path("inb/AB000001.TIC")) - std::chrono::hours(48));
+  run = tick();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(undated(run.out), "NEWFILES GAME.ZIP from 2:250/2: waiting for the file\n");
+  // Waited long enough: no wait at all.
+  configure("MISSING-FILE-HOURS 0\n");
   run = tick();
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(undated(run.out), "NEWFILES GAME.ZIP from 2:250/2: bad: the file has not arrived in 24 hours\n");
-  EXPECT_EQ(tree.read("bad/AB000001.TIC.why"), "the file has not arrived in 24 hours\n");
+  EXPECT_EQ(undated(run.out), "NEWFILES GAME.ZIP from 2:250/2: bad: the file has not arrived in 0 hours\n");
+  EXPECT_EQ(tree.read("bad/AB000001.TIC.why"), "the file has not arrived in 0 hours\n");
   EXPECT_TRUE(contents("inb").empty());
 }
 

@@ -258,6 +258,7 @@ TEST(HatchConfigurationTest, TheReceivingStatements) {
   EXPECT_EQ(plain.bad, std::nullopt);
   EXPECT_EQ(plain.areaFolder("A"), std::nullopt) << "an area without a folder is only passed on";
   EXPECT_EQ(plain.missingFileHours, 24);
+  EXPECT_EQ(read("ADDRESS 2:250/1\nOUTBOUND /o\nAREA A 2:250/2\nPASSWORD 2:250/2 SECRET\nMISSING-FILE-HOURS 0\n").missingFileHours, 0) << "bad at once";
 }
 
 TEST(HatchConfigurationTest, FaultsOfTheReceivingStatements) {
@@ -280,14 +281,12 @@ TEST(HatchConfigurationTest, FaultsOfTheReceivingStatements) {
       {"HONOUR-REPLACES\n", "5: HONOUR-REPLACES takes the tags of the areas whose Replaces lines are followed"},
       {"HONOUR-REPLACES NEWFILES newfiles\n", "5: a second HONOUR-REPLACES for newfiles (the first is in line 5)"},
       {"HONOUR-REPLACES NEWFILES GAMES\n", "5: HONOUR-REPLACES for GAMES, which no AREA statement defines"},
-      {"MISSING-FILE-HOURS 0\n",
-       "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
       {"MISSING-FILE-HOURS 8761\n",
-       "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+       "5: MISSING-FILE-HOURS takes the hours (0 to 8760) a TIC waits for its file before it is bad"},
       {"MISSING-FILE-HOURS -3\n",
-       "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+       "5: MISSING-FILE-HOURS takes the hours (0 to 8760) a TIC waits for its file before it is bad"},
       {"MISSING-FILE-HOURS 2 days\n",
-       "5: MISSING-FILE-HOURS takes the hours (1 to 8760) a TIC waits for its file before it is bad"},
+       "5: MISSING-FILE-HOURS takes the hours (0 to 8760) a TIC waits for its file before it is bad"},
       {"MISSING-FILE-HOURS 2\nMISSING-FILE-HOURS 3\n",
        "6: a second MISSING-FILE-HOURS statement (the first is in line 5)"},
   };
