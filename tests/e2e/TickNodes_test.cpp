@@ -351,8 +351,9 @@ TEST(TickNodesTest, EveryBadTicEndsInTheBadFolderWithItsReason) {
   }
 }
 
-// A TIC whose file has not come waits for it, counted from the TIC's own
-// time; once MISSING-FILE-HOURS (24) have passed, it goes to the bad folder.
+// A TIC whose file has not come waits for it, counted from when the TIC
+// came in; once MISSING-FILE-HOURS have passed (0: at once), it goes to the
+// bad folder.
 TEST(TickNodesTest, ATicWithoutItsFileWaitsThenGoesBad) {
   if (!BinkdNodes::available()) {
     GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
@@ -365,8 +366,10 @@ TEST(TickNodesTest, ATicWithoutItsFileWaitsThenGoesBad) {
   EXPECT_EQ(undated(run.out), "TICKAREA GAME.ZIP from 2:250/10: waiting for the file\n");
   EXPECT_EQ(namesIn(node.ours.inbound()), std::vector<std::string>{"LOST0001.TIC"});
 
-  const auto tic = node.ours.inbound() / "LOST0001.TIC";
-  fs::last_write_time(tic, fs::last_write_time(tic) - std::chrono::hours(25));
+  // No wait at all: bad at the next run.
+  node.ours.writeHatchConfig(
+      "FILES C:\\DL\nAREA NEWFILES 2:250/2\nAREA TICKAREA 2:250/10 2:250/2\nPASSWORD 2:250/10 UPLINKPW\n"
+      "PASSWORD 2:250/2 DOWNPW\nAREA-FOLDER TICKAREA C:\\AREAS\\TICK\nMISSING-FILE-HOURS 0\n");
   run = node.tick();
   EXPECT_EQ(run.exitCode, 1) << run.err;
   const std::string why = test::readFile(node.ours.badFolder() / "LOST0001.TIC.why");
@@ -412,9 +415,7 @@ namespace {
 // is filed as GAME.ZIP.1; each TIC finds its own file by its Size and Crc,
 // and the file that came last is the one the area keeps, whatever the
 // names of their TICs.
-// Disabled until quild-tick takes the TICs in the order they came, not by
-// their names (asked of its engineer).
-TEST(TickNodesTest, DISABLED_AFileThatBinkdRenamedOnArrivalIsFoundByItsSizeAndCrc) {
+TEST(TickNodesTest, AFileThatBinkdRenamedOnArrivalIsFoundByItsSizeAndCrc) {
   if (!BinkdNodes::available()) {
     GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
   }
@@ -447,9 +448,7 @@ namespace {
 // binkd gives a received file the sender's time, so a TIC made two days
 // before its link fetched it arrives with that old time; its file may come
 // in a later session, and until then it waits like any other.
-// Disabled until quild-tick counts a TIC's wait from its arrival, not from
-// the time binkd copied from the sender (asked of its engineer).
-TEST(TickNodesTest, DISABLED_AnOldTicThatArrivesWithoutItsFileWaits) {
+TEST(TickNodesTest, AnOldTicThatArrivesWithoutItsFileWaits) {
   if (!BinkdNodes::available()) {
     GTEST_SKIP() << BinkdNodes::kProgram << " is missing: install Debian's binkd (scripts/install-deps does as root)";
   }
