@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/ByteCopy.h"
 #include "platform/Descriptor.h"
 #include "platform/ErrnoMap.h"
 
@@ -48,28 +49,6 @@ bool stillThere(int folder, const std::string& name, FileId id) {
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && idOf(info) == id;
 }
 
-DosError writeAll(int into, const char* bytes, std::size_t count) {
-  for (std::size_t done = 0; done < count;) {
-    const ssize_t put = ::write(into, bytes + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errnoToDos(errno);
-    done += static_cast<std::size_t>(put);
-  }
-  return DosError::None;
-}
-
-DosError pour(int from, int into) {
-  char buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errnoToDos(errno);
-    if (got == 0) return DosError::None;
-    if (const DosError put = writeAll(into, buffer, static_cast<std::size_t>(got)); put != DosError::None) return put;
-    at += got;
-  }
-}
-
 std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // A name in `folder` for a copy until it is complete, free at the moment.
@@ -96,7 +75,7 @@ DosError copyUnderHiddenName(int file, int into, std::string& hidden) {
     if (!unnamed) ::unlinkat(into, hidden.c_str(), 0);
     return error;
   };
-  if (const DosError poured = pour(file, copy.get()); poured != DosError::None) return drop(poured);
+  if (const DosError poured = appendFrom(file, 0, copy.get()).error; poured != DosError::None) return drop(poured);
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   ::futimens(copy.get(), times);
   if (::fsync(copy.get()) != 0) return drop(errnoToDos(errno));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ByteCopy.h"
 #include "platform/Descriptor.h"
 #include "platform/DosNames.h"
 #include "platform/ErrnoMap.h"
@@ -138,17 +139,6 @@ std::string madeHiddenFolder(int folder) {
   return {};
 }
 
-// All of `bytes` written at the end of `into`.
-DosError writeAll(int into, const char* bytes, std::size_t count) {
-  for (std::size_t done = 0; done < count;) {
-    const ssize_t put = ::write(into, bytes + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errnoToDos(errno);
-    done += static_cast<std::size_t>(put);
-  }
-  return DosError::None;
-}
-
 // Waits, a second at most, until no other process has the file of `fd` (open
 // for writing) open any more: the kernel grants a write lease only then. The
 // lease goes again at once; while the file has no name, nobody can open it
@@ -163,21 +153,6 @@ void waitForOtherWriters(int fd) {
     }
     if (errno != EAGAIN) return;
     ::nanosleep(&kPause, nullptr);
-  }
-}
-
-// What `from` holds past its first `size` bytes, appended to `into`;
-// whether there was any.
-DosError moveTail(int from, std::uint64_t size, int into, bool& moved) {
-  char buffer[65536];
-  for (auto at = static_cast<off_t>(size);;) {
-    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errnoToDos(errno);
-    if (got == 0) return DosError::None;
-    if (const DosError put = writeAll(into, buffer, static_cast<std::size_t>(got)); put != DosError::None) return put;
-    moved = true;
-    at += got;
   }
 }
 
@@ -438,9 +413,9 @@ DosError PosixSpooling::carryOver(int replaced, std::uint64_t size, int replacem
   // other programs' alike.
   if (::fcntl(replacement, F_SETFL, O_APPEND) != 0) return errnoToDos(errno);
   waitForOtherWriters(replaced);
-  bool moved = false;
-  if (const DosError error = moveTail(replaced, size, replacement, moved); error != DosError::None) return error;
-  return !moved || ::fsync(replacement) == 0 ? DosError::None : errnoToDos(errno);
+  const Appended tail = appendFrom(replaced, static_cast<off_t>(size), replacement);
+  if (tail.error != DosError::None) return tail.error;
+  return !tail.any || ::fsync(replacement) == 0 ? DosError::None : errnoToDos(errno);
 }
 
 OpenResult PosixSpooling::openToAppend(const SpoolFolder& folder, std::string_view entry, const Sharing& sharing) {
